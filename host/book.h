@@ -1,0 +1,24 @@
+// The interactive book: `quorvel [--title DIR] [--system N] [KEYWORD]` for a
+// person at a terminal.  main.cpp parses the command line; book.cpp runs it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quorvel {
+
+struct BookOptions {
+    std::filesystem::path title;           // the title's root folder (holds INDEX\ and DP\)
+    int system = 3;                        // body system 1 to 5
+    std::optional<std::string> keyword;    // UTF-8; given: open the dialog at once
+    std::filesystem::path module_dir;      // where quorvel.so and bitvue.so are
+};
+
+// Runs the book on the text-mode front end.  With a keyword: prints the
+// chosen page id and returns 0, or returns 1 when no page was chosen.
+// Without: the book's own window until the user quits; returns 0.  Returns 2
+// with a message on standard error when the terminal cannot be used.
+int run_book(const BookOptions &options);
+
+}  // namespace quorvel

@@ -1,0 +1,130 @@
+// The contract between the window manager and a front end.
+//
+// The window manager owns every window, message and control; a front end
+// only shows what the controls paint and hands in what the user does.  All
+// coordinates are pixels of the 640 x 480 screen.  Every call has a default
+// that does nothing, so the null front end (this class itself) always
+// exists: with it nothing is shown and no input ever comes.
+//
+// Drawing happens between the window manager's paint passes and `flush`;
+// the window manager repaints, from back to front, every window whose area
+// changed, so a front end may keep a plain frame buffer.  Texts are bytes of
+// the Windows ANSI character set (code page 1252); a front end converts them
+// for its device.  `clip` is the part of the screen that a call may touch.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace win16 {
+
+// The parts of the look that a front end draws its own way: a text front end
+// draws "( )" where a bitmap front end draws a circle.
+enum class Part : uint8_t {
+    WindowFrame,   // a top-level window's frame; `caption` is its title bar text
+    DialogFrame,   // a dialog's modal frame
+    Border,        // a thin border (WS_BORDER of a child)
+    PushButton,    // a push button's face; its text comes separately
+    RadioButton,   // the mark of a radio button, at the left of its rectangle
+    CheckBox,      // the mark of a check box
+    VScrollBar,    // a vertical scroll bar; `pos`/`range`/`page` give the thumb
+    HScrollBar,    // a horizontal scroll bar
+    SysMenuBox,    // the system-menu box at the left of a caption bar
+    Selection,     // the highlight behind a selected list entry
+    FocusRect,     // the dotted focus rectangle
+};
+
+enum PartState : unsigned {
+    kNormal = 0,
+    kPressed = 1u << 0,
+    kChecked = 1u << 1,
+    kDisabled = 1u << 2,
+    kFocused = 1u << 3,
+    kDefault = 1u << 4,   // the default push button
+    kActive = 1u << 5,    // the active window's frame
+};
+
+struct PartInfo {
+    Part part;
+    unsigned state = kNormal;   // PartState bits
+    std::string_view caption;   // WindowFrame and DialogFrame: the title bar text
+    int pos = 0;                // scroll bars: first visible line
+    int range = 0;              //              number of lines
+    int page = 0;               //              lines visible at once
+};
+
+enum class Cursor : uint8_t { Arrow, Wait, IBeam, Other };
+
+// One thing the user did.  Keys are virtual-key codes (VK_*); `ch` is the
+// character a key produced, in code page 1252, or 0.
+struct InputEvent {
+    enum Kind : uint8_t { None, KeyDown, KeyUp, Char, MouseDown, MouseUp, MouseMove, Wheel, Quit };
+    Kind kind = None;
+    WORD vk = 0;
+    char ch = 0;
+    bool shift = false, ctrl = false, alt = false;
+    int x = 0, y = 0;   // mouse events: screen pixels
+    int button = 0;     // 0 left, 1 right
+    int wheel = 0;      // Wheel: lines, negative upwards
+    DWORD time = 0;     // milliseconds; 0 lets the layer take its clock
+};
+
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+
+    // Size of the screen in pixels.  The window manager lays windows out on
+    // a 640 x 480 screen; a front end scales that to its device.
+    virtual SIZE screen_size() { return SIZE{640, 480}; }
+
+    // Fills a rectangle with a colour (erasing, brushes).
+    virtual void fill(const RECT &r, COLORREF colour, const RECT &clip) { (void)r, (void)colour, (void)clip; }
+
+    // Text at (x, y), its top left, in a fixed-pitch font whose character
+    // cell is `cell` pixels: the system font has 8 x 16, the dialog font
+    // ("Helv" 8) 6 x 13.  Character i stands at x + i * cell.cx.
+    virtual void text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg,
+                      bool opaque, const RECT &clip)
+    {
+        (void)x, (void)y, (void)ansi, (void)cell, (void)fg, (void)bg, (void)opaque, (void)clip;
+    }
+
+    // A part of the look (frames, button faces, marks, scroll bars).
+    virtual void part(const RECT &r, const PartInfo &info, const RECT &clip) { (void)r, (void)info, (void)clip; }
+
+    // A picture, `width` x `height` pixels of 0xAARRGGBB, top row first,
+    // stretched to `r`.  AA 0 is transparent.
+    virtual void picture(const RECT &r, const uint32_t *pixels, int width, int height, const RECT &clip)
+    {
+        (void)r, (void)pixels, (void)width, (void)height, (void)clip;
+    }
+
+    // The caret: shown at (x, y) with the given height, or hidden.
+    virtual void caret(bool visible, int x, int y, int height) { (void)visible, (void)x, (void)y, (void)height; }
+
+    // The mouse cursor's shape.
+    virtual void cursor(Cursor shape) { (void)shape; }
+
+    // A beep of the given MessageBeep type.
+    virtual void beep(UINT type) { (void)type; }
+
+    // Everything drawn since the last flush is complete: show it.
+    virtual void flush() {}
+
+    // The next thing the user did.  With `wait` false it returns an event of
+    // kind None at once when nothing is pending; with `wait` true it blocks
+    // until something comes.  A front end that can never give input returns
+    // Quit when asked to wait.
+    virtual InputEvent next_event(bool wait)
+    {
+        return InputEvent{wait ? InputEvent::Quit : InputEvent::None};
+    }
+};
+
+// The front end in use; never null.  Setting nullptr restores the null front end.
+FrontEnd &front_end();
+void set_front_end(FrontEnd *fe);
+
+}  // namespace win16

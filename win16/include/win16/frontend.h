@@ -75,6 +75,10 @@ class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
 
+    // Whether a person looks at this front end: the bitmap viewer shows its
+    // picture and waits for the user only then.
+    virtual bool shows_pictures() { return false; }
+
     // Size of the screen in pixels.  The window manager lays windows out on
     // a 640 x 480 screen; a front end scales that to its device.
     virtual SIZE screen_size() { return SIZE{640, 480}; }

@@ -1,0 +1,94 @@
+/*
+ * quorvel.h - the QUORVEL module's shared declarations: the module-global
+ * state, the two record types of the hit tables and the routines that the
+ * units call across.
+ *
+ * Everything here has C linkage: the loader finds the exports and the
+ * import by their symbols, and the book stand-in and the tests look at the
+ * module's state the same way.
+ */
+#ifndef QUORVEL_H
+#define QUORVEL_H
+
+#include <windows.h>
+
+#define MAXIDS 500        /* ids of one kind that a lookup keeps */
+#define KWORDSIZE 50      /* the keyword, as the book passed it */
+#define PATHSIZE 50       /* each index file's path */
+#define GLOSSSIZE 1024    /* a glossary definition */
+
+/* Dialog template and control ids of the hit list dialog. */
+#define DLG_HITLIST 100
+#define IDC_HITCOUNT 102
+#define IDC_HITLIST 104
+#define IDC_GLOSSARY 106
+#define IDC_TOPIC 107
+#define IDC_QUORVELICON 108
+#define IDC_ARTICLES 109
+#define IDC_ILLUSTRATIONS 110
+#define IDC_GLOSSTEXT 401 /* the glossary popup's text control */
+
+/* One article hit: 152 bytes. */
+typedef struct tagTSTRUCT {
+    INT pageId;
+    char title[150];
+} TSTRUCT;
+
+/* One illustration hit: 75 bytes. */
+typedef struct tagISTRUCT {
+    char title[75];
+} ISTRUCT;
+
+extern "C" {
+
+/* quorvel */
+extern HWND ghTbWnd;
+extern HINSTANCE ghInst;
+extern char kWord[KWORDSIZE];
+extern char tLinkFile[PATHSIZE];
+extern char iLinkFile[PATHSIZE];
+extern char gLinkFile[PATHSIZE];
+extern char tMapFile[PATHSIZE];
+extern char iMapFile[PATHSIZE];
+extern INT uniqIds[MAXIDS];
+extern INT imageIds[MAXIDS];
+extern INT nUniqIds;
+extern INT nImageIds;
+extern INT nGlossary;
+extern HGLOBAL hText;
+extern HGLOBAL hImage;
+extern HWND ghGlsWnd;
+extern HWND ghGlsChldWnd;
+extern LPCSTR szPopupName;
+
+/* The viewer's export 4, filled by the loader from the module's IMPORTS. */
+extern void(FAR PASCAL *BitVueShow)(LPSTR lpszPath, HWND hwndOwner);
+
+INT FAR PASCAL LibMain(HINSTANCE hLib, WORD wDataSeg, WORD cbHeapSize, LPSTR lpszCmdLine);
+INT FAR PASCAL WEP(INT nParameter);
+INT FAR PASCAL displayDialog(HWND hWnd, WORD bodySystem, LPSTR keyWord, LPSTR indexPath);
+BOOL FAR PASCAL quorvelDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT FAR PASCAL glossWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+INT whichIdxFiles(WORD bodySystem, LPSTR indexPath);
+INT getIdxData(LPSTR keyWord);
+INT _GlossaryTerm(HWND hDlg);
+
+/* readlnk */
+INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type);
+
+/* readmap */
+INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds);
+INT _RetrieveImgMapLine(HGLOBAL hImage, INT FAR *imageIds, INT nImageIds);
+
+/* glossary */
+extern char sGlossary[GLOSSSIZE];
+INT _ReadGlossary(LPSTR tmpKeyWord);
+
+/* err */
+void _ErrExit(HWND hwnd, LPSTR s);
+void _Warning(LPSTR s);
+
+}
+
+#endif /* QUORVEL_H */

@@ -17,6 +17,11 @@ namespace win16::user {
 // every modal loop ends as a Cancel would.
 bool input_ended();
 
+// The dialog manager marks each modal loop that it runs (DialogBox, MessageBox):
+// push on entry, pop on leaving; the probe reports the innermost one.
+void push_modal(HWND hwnd);
+void pop_modal(HWND hwnd);
+
 // ---- Provided by GDI -------------------------------------------------------
 
 // The two fixed-pitch fonts: the system font (8 x 16 cells), used when no

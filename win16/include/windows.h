@@ -530,6 +530,10 @@ typedef struct tagCREATESTRUCT {
 /* LoadLibrary results below this are errors */
 #define HINSTANCE_ERROR ((HINSTANCE)32)
 
+/* Why WEP is called */
+#define WEP_FREE_DLL 0
+#define WEP_SYSTEM_EXIT 1
+
 /* ---- KERNEL ---- */
 HGLOBAL WINAPI GlobalAlloc(UINT fuFlags, DWORD cbBytes);
 void FAR *WINAPI GlobalLock(HGLOBAL hglb);

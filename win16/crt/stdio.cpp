@@ -1,0 +1,277 @@
+// The buffered streams of the DOS machine's C runtime: read-only files on
+// the drives of the drive table, in text or binary mode.
+#include "streams.h"
+
+#include <win16/dos.h>
+#include <win16/faults.h>
+#include <win16/journal.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace win16::crt {
+
+namespace {
+
+// Large enough that a whole index file usually arrives in a few reads.
+constexpr size_t kBufferSize = 64 * 1024;
+// In text mode this byte ends the file, as on DOS.
+constexpr char kCtrlZ = 0x1A;
+
+}  // namespace
+
+struct Stream {
+    int fd = -1;
+    bool text = false;    // CR LF reads as LF, 0x1A ends the file
+    bool at_end = false;  // a read found the end of the file
+    bool failed = false;  // a read failed (or a fault said so)
+    bool ctrl_z = false;  // text mode met 0x1A: nothing more to read until a rewind
+    int read_limit = -1;  // fgets calls allowed before they fail; -1: any
+    long line_reads = 0;  // fgets calls so far
+    size_t pos = 0;       // next unread byte of buf
+    size_t len = 0;       // bytes in buf
+    std::unique_ptr<char[]> buf{new char[kBufferSize]};
+
+    ~Stream()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    // Fills the buffer when it is used up; false at the end or on an error.
+    bool fill()
+    {
+        if (pos < len) {
+            return true;
+        }
+        if (ctrl_z) {
+            return false;
+        }
+        ssize_t n;
+        do {
+            n = ::read(fd, buf.get(), kBufferSize);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            (n < 0 ? failed : at_end) = true;
+            return false;
+        }
+        pos = 0;
+        len = static_cast<size_t>(n);
+        return true;
+    }
+
+    void end_at_ctrl_z()
+    {
+        ctrl_z = true;
+        at_end = true;
+        pos = len;
+    }
+};
+
+namespace {
+
+enum class Mode { kBad, kText, kBinary };
+
+// "r" reads as text, the runtime's default.  Every mode that would write is
+// refused: the layer has no way to change a file.
+Mode parse_mode(std::string_view mode)
+{
+    if (mode == "r" || mode == "rt") {
+        return Mode::kText;
+    }
+    if (mode == "rb") {
+        return Mode::kBinary;
+    }
+    return Mode::kBad;
+}
+
+// A regular file of the drive table, or -1.  O_NONBLOCK keeps a FIFO on the
+// disc from hanging the open; it changes nothing for a regular file.
+int open_host_file(std::string_view dos_path)
+{
+    std::optional<std::filesystem::path> host = dos::resolve(dos_path);
+    if (!host) {
+        return -1;
+    }
+    int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Copies from the buffer into `out` up to and including a line end, at most
+// `room` bytes, and returns how many it stored.  Binary mode gives the bytes
+// as stored.  Text mode drops a CR right before an LF, keeps a lone CR, and
+// ends the file at 0x1A.
+size_t read_line(Stream &fp, char *out, size_t room)
+{
+    size_t got = 0;
+    while (got < room && fp.fill()) {
+        const char *src = fp.buf.get() + fp.pos;
+        size_t avail = std::min(fp.len - fp.pos, room - got);
+        const char *nl = static_cast<const char *>(std::memchr(src, '\n', avail));
+        size_t span = nl ? static_cast<size_t>(nl - src) + 1 : avail;
+        const char *stop = nullptr;
+        const char *z = nullptr;
+        if (fp.text) {
+            const char *cr = static_cast<const char *>(std::memchr(src, '\r', span));
+            z = static_cast<const char *>(std::memchr(src, kCtrlZ, span));
+            stop = cr && (!z || cr < z) ? cr : z;
+        }
+        size_t take = stop ? static_cast<size_t>(stop - src) : span;
+        std::memcpy(out + got, src, take);
+        got += take;
+        fp.pos += take;
+        if (!stop) {
+            if (nl) {
+                break;
+            }
+            continue;
+        }
+        if (stop == z) {
+            fp.end_at_ctrl_z();
+            break;
+        }
+        ++fp.pos;  // the CR; what follows decides what it reads as
+        if (fp.fill() && fp.buf[fp.pos] == '\n') {
+            ++fp.pos;
+            out[got++] = '\n';
+            break;
+        }
+        out[got++] = '\r';
+    }
+    return got;
+}
+
+}  // namespace
+
+Stream *fopen(const char *path, const char *mode)
+{
+    std::string_view p = path ? path : "";
+    std::string_view m = mode ? mode : "";
+    Mode kind = parse_mode(m);
+    int fd = -1;
+    if (path && kind != Mode::kBad && !faults::open_fails(p)) {
+        fd = open_host_file(p);
+    }
+    journal().file_open(p, m, fd >= 0);
+    if (fd < 0) {
+        return nullptr;
+    }
+    Stream *fp = new Stream;
+    fp->fd = fd;
+    fp->text = kind == Mode::kText;
+    fp->read_limit = faults::read_limit(p);
+    return fp;
+}
+
+char *fgets(char *s, int n, Stream *fp)
+{
+    if (!s || !fp || n <= 0) {
+        return nullptr;
+    }
+    if (fp->read_limit >= 0 && fp->line_reads >= fp->read_limit) {
+        fp->failed = true;
+        return nullptr;
+    }
+    ++fp->line_reads;
+    size_t room = static_cast<size_t>(n) - 1;
+    size_t got = read_line(*fp, s, room);
+    if (got == 0 && room > 0) {
+        return nullptr;
+    }
+    s[got] = '\0';
+    return s;
+}
+
+int fgetc(Stream *fp)
+{
+    if (!fp || !fp->fill()) {
+        return -1;
+    }
+    unsigned char c = static_cast<unsigned char>(fp->buf[fp->pos++]);
+    if (fp->text && c == kCtrlZ) {
+        fp->end_at_ctrl_z();
+        return -1;
+    }
+    if (fp->text && c == '\r' && fp->fill() && fp->buf[fp->pos] == '\n') {
+        ++fp->pos;
+        return '\n';
+    }
+    return c;
+}
+
+namespace {
+
+int seek_to_start(Stream *fp)
+{
+    if (faults::take_rewind() || ::lseek(fp->fd, 0, SEEK_SET) != 0) {
+        return -1;
+    }
+    fp->pos = fp->len = 0;
+    fp->at_end = false;
+    fp->ctrl_z = false;
+    return 0;
+}
+
+}  // namespace
+
+// The readers only ever go back to the start of a file; every other
+// position is refused.
+int fseek(Stream *fp, long offset, int origin)
+{
+    if (!fp || offset != 0 || origin != SEEK_SET) {
+        return -1;
+    }
+    return seek_to_start(fp);
+}
+
+void rewind(Stream *fp)
+{
+    if (!fp) {
+        return;
+    }
+    if (seek_to_start(fp) == 0) {
+        fp->failed = false;
+    } else {
+        fp->failed = true;
+    }
+}
+
+int fclose(Stream *fp)
+{
+    if (!fp) {
+        return -1;
+    }
+    int fd = fp->fd;
+    fp->fd = -1;
+    delete fp;
+    return ::close(fd) == 0 ? 0 : -1;
+}
+
+int feof(Stream *fp)
+{
+    return fp && fp->at_end ? 1 : 0;
+}
+
+int ferror(Stream *fp)
+{
+    return fp && fp->failed ? 1 : 0;
+}
+
+}  // namespace win16::crt

@@ -1,0 +1,145 @@
+// The text-mode front end: the 640 x 480 screen drawn into a grid of
+// character cells and shown on a terminal through ncursesw; keys and mouse
+// events of the terminal handed in as the layer's input events.
+//
+// One cell stands for kCellWidth x kCellHeight pixels, which lets the hit
+// list dialog (about 375 x 265 pixels with its frame) fit an 80 x 25
+// terminal.  Rectangles map to cells by rounding both edges, so two
+// rectangles that do not overlap in pixels never share a cell.  A text takes
+// one cell per character from the column of its x.
+//
+// The cell grid works without a terminal, so that tests can draw into it
+// and read it back; `open` attaches the terminal.
+#pragma once
+
+#include <win16/frontend.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace win16 {
+
+inline constexpr int kCellWidth = 5;    // pixels per column
+inline constexpr int kCellHeight = 13;  // pixels per row
+
+enum TtyAttr : uint8_t { kAttrBold = 1, kAttrDim = 2, kAttrReverse = 4, kAttrUnderline = 8 };
+
+struct TtyCell {
+    char32_t ch = U' ';
+    uint32_t fg = 0x000000;   // 0xRRGGBB
+    uint32_t bg = 0xFFFFFF;
+    uint8_t attr = 0;         // TtyAttr bits
+    int16_t hit_x = -1;       // a screen pixel that lies in what was last drawn here
+    int16_t hit_y = -1;       // (where a click on the cell lands), -1: the cell's centre
+};
+
+// How many colours the terminal shows.
+enum class ColourDepth : uint8_t { Basic8, Cube256, Direct };
+
+class TtyFrontEnd : public FrontEnd {
+public:
+    TtyFrontEnd();
+    ~TtyFrontEnd() override;
+    TtyFrontEnd(const TtyFrontEnd &) = delete;
+    TtyFrontEnd &operator=(const TtyFrontEnd &) = delete;
+
+    // Takes over the terminal on standard input and output.  Fails, with a
+    // message for the user in `error`, when standard input or output is not
+    // a terminal, the terminal type is unknown, or the terminal is smaller
+    // than kMinColumns x kMinRows.
+    bool open(std::string &error);
+    // Gives the terminal back as it was (also done by the destructor).
+    void close();
+    bool is_open() const { return open_; }
+
+    static constexpr int kMinColumns = 40;
+    static constexpr int kMinRows = 12;
+
+    // ---- the front-end contract ----
+    bool shows_pictures() override { return true; }
+    void fill(const RECT &r, COLORREF colour, const RECT &clip) override;
+    void text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg, bool opaque,
+              const RECT &clip) override;
+    void part(const RECT &r, const PartInfo &info, const RECT &clip) override;
+    void picture(const RECT &r, const uint32_t *pixels, int width, int height, const RECT &clip) override;
+    void caret(bool visible, int x, int y, int height) override;
+    void cursor(Cursor shape) override;
+    void beep(UINT type) override;
+    void flush() override;
+    InputEvent next_event(bool wait) override;
+
+    // ---- the cell grid, for tests and screen captures ----
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    const TtyCell &cell(int col, int row) const { return cells_[row * columns_ + col]; }
+    // One row of the grid as UTF-8, trailing blanks removed.
+    std::string row_text(int row) const;
+    bool busy() const { return busy_; }
+
+    // The terminal's size in cells (set by `open` and on a resize; tests set
+    // it to see where the view goes) and the grid cell shown at its top left.
+    void set_terminal_size(int columns, int rows);
+    POINT view_origin() const;
+    void set_colour_depth(ColourDepth depth) { depth_ = depth; }
+    ColourDepth colour_depth() const { return depth_; }
+
+    // ---- input decoding (fed by the terminal; tests feed it directly) ----
+    // A key code as ncurses' wget_wch gives it (`is_key`: a KEY_* code,
+    // else a character), with Alt held when it came after an Escape.
+    void decode_key(int code, bool is_key, bool alt);
+    // A mouse event at a terminal cell; `bstate` holds ncurses' BUTTON* bits.
+    void decode_mouse(int col, int row, unsigned long bstate);
+    // The screen pixel that a click on terminal cell (col, row) lands on.
+    POINT pixel_of_cell(int col, int row) const;
+    bool has_pending() const { return !pending_.empty(); }
+    InputEvent pop_pending();
+
+private:
+    struct CellRect {
+        int left, top, right, bottom;
+        bool empty() const { return left >= right || top >= bottom; }
+    };
+    struct Frame {
+        RECT px;           // the frame's rectangle in pixels
+        CellRect cells;    // and in cells
+        bool window;       // a top-level frame (not a child's thin border)
+        bool dialog;       // a dialog's modal frame
+        bool active;
+    };
+
+    CellRect to_cells(const RECT &r) const;
+    CellRect drawable(const RECT &r, const RECT &clip);
+    void forget_covered(const RECT &r, const RECT &clip);
+    TtyCell *at(int col, int row);
+    void put(int col, int row, char32_t ch, uint32_t fg, uint32_t bg, uint8_t attr, const RECT &hit);
+    void put_text(const CellRect &area, int col, int row, std::u32string_view s, uint32_t fg, uint32_t bg,
+                  uint8_t attr, const RECT &hit);
+    void draw_box(const CellRect &box, const CellRect &area, bool doubled, uint32_t fg, uint32_t bg, uint8_t attr,
+                  const RECT &hit);
+    void draw_scroll_bar(const RECT &r, const CellRect &area, const PartInfo &info, bool vertical);
+    const Frame *active_frame() const;
+    void push_key(WORD vk, char ch, bool shift, bool ctrl, bool alt);
+    void redraw_terminal();
+    int colour_pair(uint32_t fg, uint32_t bg);
+
+    int columns_, rows_;
+    std::vector<TtyCell> cells_;
+    std::vector<Frame> frames_;
+    std::deque<InputEvent> pending_;
+    int term_cols_ = 80, term_rows_ = 25;
+    bool open_ = false;
+    bool busy_ = false;
+    bool caret_visible_ = false;
+    POINT caret_{0, 0};
+    ColourDepth depth_ = ColourDepth::Cube256;
+    void *screen_ = nullptr;   // ncurses' SCREEN
+    bool buttons_down_[2] = {false, false};
+};
+
+// A colour of the terminal's palette for 0xRRGGBB: the 6 x 6 x 6 cube and
+// grey ramp of 256-colour terminals, or the 8 basic colours.
+int palette_index(uint32_t rgb, ColourDepth depth);
+
+}  // namespace win16

@@ -1,0 +1,561 @@
+// Drawing into the cell grid: what the controls paint, turned into
+// characters.  Nothing here touches the terminal.
+#include <win16/cp1252.h>
+#include <win16/tty.h>
+
+#include <algorithm>
+
+namespace win16 {
+
+namespace {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kFace = 0xC0C0C0;        // button face
+constexpr uint32_t kGrey = 0x808080;
+constexpr uint32_t kCaption = 0x000080;     // the active window's caption bar
+constexpr uint32_t kHighlight = 0x000080;   // a selected list entry
+
+// floor(v / d) for any sign of v.
+int floor_div(int v, int d)
+{
+    return v >= 0 ? v / d : -((-v + d - 1) / d);
+}
+
+// v / d rounded to the nearest whole number, halves down.
+int round_div(int v, int d)
+{
+    return floor_div(2 * v + d - 1, 2 * d);
+}
+
+uint32_t rgb_of(COLORREF c)
+{
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+RECT intersect(const RECT &a, const RECT &b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom)
+        return RECT{0, 0, 0, 0};
+    return r;
+}
+
+bool empty(const RECT &r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
+bool contains(const RECT &outer, const RECT &inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool same(const RECT &a, const RECT &b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+long area(const RECT &r)
+{
+    return long(r.right - r.left) * long(r.bottom - r.top);
+}
+
+// The point of `hit` nearest to the centre of the pixels that make cell (col, row).
+int hit_coord(int centre, int lo, int hi)
+{
+    return std::clamp(centre, int(lo), int(hi) - 1);
+}
+
+struct Box {
+    char32_t tl, tr, bl, br, h, v;
+};
+constexpr Box kSingle{U'┌', U'┐', U'└', U'┘', U'─', U'│'};
+constexpr Box kDouble{U'╔', U'╗', U'╚', U'╝', U'═', U'║'};
+
+}  // namespace
+
+TtyFrontEnd::TtyFrontEnd()
+    : columns_((kScreenWidth + kCellWidth - 1) / kCellWidth),
+      rows_((kScreenHeight + kCellHeight - 1) / kCellHeight),
+      cells_(size_t(columns_) * size_t(rows_))
+{
+}
+
+TtyCell *TtyFrontEnd::at(int col, int row)
+{
+    if (col < 0 || row < 0 || col >= columns_ || row >= rows_)
+        return nullptr;
+    return &cells_[size_t(row) * size_t(columns_) + size_t(col)];
+}
+
+TtyFrontEnd::CellRect TtyFrontEnd::to_cells(const RECT &r) const
+{
+    return CellRect{round_div(r.left, kCellWidth), round_div(r.top, kCellHeight), round_div(r.right, kCellWidth),
+                    round_div(r.bottom, kCellHeight)};
+}
+
+// A frame that the drawing lies inside keeps its border: what a window
+// draws into its client area, or a control inside its own border, must not
+// overwrite the frame's line although the frame is thinner than a cell.
+// Top-level frames are not clipped by the windows behind them.
+TtyFrontEnd::CellRect TtyFrontEnd::drawable(const RECT &r, const RECT &clip)
+{
+    RECT e = intersect(r, clip);
+    if (empty(e))
+        return CellRect{0, 0, 0, 0};
+    CellRect c = to_cells(e);
+    const Frame *inside = nullptr;
+    for (const Frame &f : frames_)
+        if (contains(f.px, e) && (!inside || area(f.px) < area(inside->px)))
+            inside = &f;
+    if (inside) {
+        c.left = std::max(c.left, inside->cells.left + 1);
+        c.top = std::max(c.top, inside->cells.top + 1);
+        c.right = std::min(c.right, inside->cells.right - 1);
+        c.bottom = std::min(c.bottom, inside->cells.bottom - 1);
+    }
+    c.left = std::max(c.left, 0);
+    c.top = std::max(c.top, 0);
+    c.right = std::min(c.right, columns_);
+    c.bottom = std::min(c.bottom, rows_);
+    return c;
+}
+
+// Something drawn over the whole of a frame hides it: the window is gone
+// or will draw its frame again.
+void TtyFrontEnd::forget_covered(const RECT &r, const RECT &clip)
+{
+    RECT e = intersect(r, clip);
+    if (empty(e))
+        return;
+    std::erase_if(frames_, [&](const Frame &f) { return contains(e, f.px) && !same(e, f.px); });
+}
+
+void TtyFrontEnd::put(int col, int row, char32_t ch, uint32_t fg, uint32_t bg, uint8_t attr, const RECT &hit)
+{
+    TtyCell *c = at(col, row);
+    if (!c)
+        return;
+    c->ch = ch;
+    c->fg = fg;
+    c->bg = bg;
+    c->attr = attr;
+    c->hit_x = int16_t(hit_coord(col * kCellWidth, hit.left, hit.right));
+    c->hit_y = int16_t(hit_coord(row * kCellHeight, hit.top, hit.bottom));
+}
+
+void TtyFrontEnd::put_text(const CellRect &area, int col, int row, std::u32string_view s, uint32_t fg,
+                           uint32_t bg, uint8_t attr, const RECT &hit)
+{
+    if (row < area.top || row >= area.bottom)
+        return;
+    for (size_t i = 0; i < s.size(); ++i) {
+        int c = col + int(i);
+        if (c >= area.left && c < area.right)
+            put(c, row, s[i], fg, bg, attr, hit);
+    }
+}
+
+void TtyFrontEnd::fill(const RECT &r, COLORREF colour, const RECT &clip)
+{
+    forget_covered(r, clip);
+    CellRect a = drawable(r, clip);
+    RECT hit = intersect(r, clip);
+    uint32_t bg = rgb_of(colour);
+    for (int row = a.top; row < a.bottom; ++row)
+        for (int col = a.left; col < a.right; ++col)
+            put(col, row, U' ', kBlack, bg, 0, hit);
+}
+
+void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg, bool opaque,
+                       const RECT &clip)
+{
+    RECT line{INT(x), INT(y), INT(x + int(ansi.size()) * cell.cx), INT(y + cell.cy)};
+    CellRect a = drawable(line, clip);
+    RECT hit = intersect(line, clip);
+    int row = floor_div(y + cell.cy / 2, kCellHeight);
+    int col = round_div(x, kCellWidth);
+    if (row < a.top || row >= a.bottom)
+        return;
+    for (size_t i = 0; i < ansi.size(); ++i) {
+        int c = col + int(i);
+        if (c < a.left || c >= a.right)
+            continue;
+        TtyCell *cur = at(c, row);
+        unsigned char b = static_cast<unsigned char>(ansi[i]);
+        char32_t ch = b < 0x20 ? U' ' : cp1252::to_unicode(b);
+        uint32_t back = opaque ? rgb_of(bg) : cur->bg;
+        // A cell keeps the look of the part beneath (dim, underline) unless
+        // the text paints its own background.
+        put(c, row, ch, rgb_of(fg), back, opaque ? 0 : cur->attr, hit);
+    }
+}
+
+void TtyFrontEnd::draw_box(const CellRect &box, const CellRect &area, bool doubled, uint32_t fg, uint32_t bg,
+                           uint8_t attr, const RECT &hit)
+{
+    const Box &b = doubled ? kDouble : kSingle;
+    if (box.right - box.left < 2 || box.bottom - box.top < 2)
+        return;
+    auto edge = [&](int col, int row, char32_t ch) {
+        if (col >= area.left && col < area.right && row >= area.top && row < area.bottom)
+            put(col, row, ch, fg, bg, attr, hit);
+    };
+    for (int col = box.left + 1; col < box.right - 1; ++col) {
+        edge(col, box.top, b.h);
+        edge(col, box.bottom - 1, b.h);
+    }
+    for (int row = box.top + 1; row < box.bottom - 1; ++row) {
+        edge(box.left, row, b.v);
+        edge(box.right - 1, row, b.v);
+    }
+    edge(box.left, box.top, b.tl);
+    edge(box.right - 1, box.top, b.tr);
+    edge(box.left, box.bottom - 1, b.bl);
+    edge(box.right - 1, box.bottom - 1, b.br);
+}
+
+void TtyFrontEnd::draw_scroll_bar(const RECT &r, const CellRect &area, const PartInfo &info, bool vertical)
+{
+    CellRect c = to_cells(r);
+    RECT hit = r;
+    // A bar thinner than a cell still gets one line of cells.
+    if (vertical && c.right <= c.left)
+        c.right = c.left + 1;
+    if (!vertical && c.bottom <= c.top)
+        c.bottom = c.top + 1;
+    if (vertical)
+        c.left = c.right - 1;
+    else
+        c.top = c.bottom - 1;
+    int length = vertical ? c.bottom - c.top : c.right - c.left;
+    if (length <= 0)
+        return;
+    uint8_t attr = (info.state & kDisabled) ? kAttrDim : 0;
+    auto cell_at = [&](int i, char32_t ch) {
+        int col = vertical ? c.left : c.left + i;
+        int row = vertical ? c.top + i : c.top;
+        if (col >= area.left && col < area.right && row >= area.top && row < area.bottom)
+            put(col, row, ch, kBlack, kFace, attr, hit);
+    };
+    for (int i = 0; i < length; ++i)
+        cell_at(i, U'░');
+    cell_at(0, vertical ? U'▲' : U'◄');
+    cell_at(length - 1, vertical ? U'▼' : U'►');
+    int track = length - 2;
+    if (track <= 0 || info.range <= 0)
+        return;
+    int page = std::max(info.page, 1);
+    int span = std::max(info.range - page, 0);
+    int thumb = std::clamp(track * page / std::max(info.range, 1), 1, track);
+    int first = span > 0 ? (track - thumb) * std::clamp(info.pos, 0, span) / span : 0;
+    for (int i = 0; i < thumb; ++i)
+        cell_at(1 + first + i, U'█');
+}
+
+void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
+{
+    bool disabled = info.state & kDisabled;
+    uint8_t dim = disabled ? kAttrDim : 0;
+    RECT hit = intersect(r, clip);
+    switch (info.part) {
+    case Part::WindowFrame:
+    case Part::DialogFrame: {
+        std::erase_if(frames_, [&](const Frame &f) { return same(f.px, r); });
+        forget_covered(r, clip);
+        // A top-level frame is drawn over whatever lies behind it.
+        RECT e = intersect(r, clip);
+        CellRect a = to_cells(e);
+        CellRect box = to_cells(r);
+        a.left = std::max(a.left, 0);
+        a.top = std::max(a.top, 0);
+        a.right = std::min(a.right, columns_);
+        a.bottom = std::min(a.bottom, rows_);
+        bool active = info.state & kActive;
+        for (int row = a.top; row < a.bottom; ++row)
+            for (int col = a.left; col < a.right; ++col)
+                put(col, row, U' ', kBlack, kWhite, 0, hit);
+        draw_box(box, a, info.part == Part::DialogFrame, kBlack, kWhite, 0, hit);
+        // The caption bar is the top line of the frame.
+        uint32_t bar = active ? kCaption : kWhite;
+        uint32_t ink = active ? kWhite : kGrey;
+        for (int col = box.left + 1; col < box.right - 1; ++col)
+            if (col >= a.left && col < a.right && box.top >= a.top && box.top < a.bottom)
+                put(col, box.top, U' ', ink, bar, 0, hit);
+        if (!info.caption.empty()) {
+            std::u32string cap;
+            for (unsigned char b : info.caption)
+                cap += b < 0x20 ? U' ' : cp1252::to_unicode(b);
+            int inner = box.right - box.left - 2;
+            int len = std::min(int(cap.size()), std::max(inner, 0));
+            int col = box.left + 1 + std::max((inner - len) / 2, 0);
+            CellRect bar_area{std::max(a.left, box.left + 1), a.top, std::min(a.right, box.right - 1), a.bottom};
+            put_text(bar_area, col, box.top, std::u32string_view(cap).substr(0, size_t(len)), ink, bar,
+                     active ? kAttrBold : 0, hit);
+        }
+        frames_.push_back(Frame{r, box, true, info.part == Part::DialogFrame, active});
+        return;
+    }
+    case Part::Border: {
+        std::erase_if(frames_, [&](const Frame &f) { return same(f.px, r); });
+        CellRect a = drawable(r, clip);
+        draw_box(to_cells(r), a, false, kBlack, kWhite, dim, hit);
+        frames_.push_back(Frame{r, to_cells(r), false, false, false});
+        return;
+    }
+    default:
+        break;
+    }
+
+    CellRect a = drawable(r, clip);
+    CellRect c = to_cells(r);
+    switch (info.part) {
+    case Part::PushButton: {
+        uint8_t attr = dim | ((info.state & kPressed) ? kAttrReverse : 0);
+        for (int row = c.top; row < c.bottom; ++row)
+            for (int col = c.left; col < c.right; ++col)
+                if (col >= a.left && col < a.right && row >= a.top && row < a.bottom)
+                    put(col, row, U' ', kBlack, kFace, attr, hit);
+        // The brackets stand on the button's middle line; the default
+        // button has doubled ones.
+        int row = c.top + (c.bottom - c.top - 1) / 2;
+        bool marked = info.state & kDefault;
+        uint8_t battr = attr | (marked ? kAttrBold : 0);
+        put_text(a, c.left, row, marked ? U"<<" : U"<", kBlack, kFace, battr, hit);
+        put_text(a, c.right - (marked ? 2 : 1), row, marked ? U">>" : U">", kBlack, kFace, battr, hit);
+        break;
+    }
+    case Part::RadioButton:
+    case Part::CheckBox: {
+        bool radio = info.part == Part::RadioButton;
+        bool checked = info.state & kChecked;
+        std::u32string mark = radio ? (checked ? U"(•)" : U"( )") : (checked ? U"[x]" : U"[ ]");
+        int row = c.top + std::max(c.bottom - c.top - 1, 0) / 2;
+        CellRect wide = a;
+        wide.right = std::max(a.right, std::min(a.left + 3, columns_));
+        if (wide.bottom <= wide.top)
+            return;
+        TtyCell *under = at(c.left, row);
+        put_text(wide, c.left, row, mark, kBlack, under ? under->bg : kWhite, dim, hit);
+        break;
+    }
+    case Part::VScrollBar:
+    case Part::HScrollBar:
+        draw_scroll_bar(r, a, info, info.part == Part::VScrollBar);
+        break;
+    case Part::SysMenuBox: {
+        int row = c.top + std::max(c.bottom - c.top - 1, 0) / 2;
+        CellRect wide = a;
+        wide.top = std::min(wide.top, row);
+        wide.bottom = std::max(wide.bottom, row + 1);
+        wide.right = std::max(a.right, a.left + 3);
+        put_text(wide, c.left, row, U"[-]", kBlack, kFace, dim, hit);
+        break;
+    }
+    case Part::Selection:
+        for (int row = a.top; row < a.bottom; ++row)
+            for (int col = a.left; col < a.right; ++col)
+                put(col, row, U' ', kWhite, kHighlight, 0, hit);
+        break;
+    case Part::FocusRect:
+        for (int row = a.top; row < a.bottom; ++row)
+            for (int col = a.left; col < a.right; ++col)
+                if (TtyCell *cell = at(col, row))
+                    cell->attr |= kAttrUnderline;
+        break;
+    default:
+        break;
+    }
+}
+
+// Half blocks: each cell shows two pixels one above the other, the upper
+// half (U+2580) in the foreground colour and the lower in the background.
+// A cell's two halves are about square on a terminal, so the picture is
+// fitted into the cells with its aspect kept and centred; what it does not
+// cover stays as it was.  A rectangle larger than the terminal is fitted
+// into the part of it that the terminal shows.
+void TtyFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int height, const RECT &clip)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    forget_covered(r, clip);
+    CellRect a = drawable(r, clip);
+    CellRect box = to_cells(r);
+    POINT view = view_origin();
+    CellRect shown{int(view.x), int(view.y), int(view.x) + term_cols_, int(view.y) + term_rows_};
+    if (box.right - box.left > term_cols_ || box.bottom - box.top > term_rows_) {
+        box.left = std::max(box.left, shown.left);
+        box.top = std::max(box.top, shown.top);
+        box.right = std::min(box.right, shown.right);
+        box.bottom = std::min(box.bottom, shown.bottom);
+    }
+    int cols = box.right - box.left, halves = 2 * (box.bottom - box.top);
+    if (cols <= 0 || halves <= 0)
+        return;
+    // Output size in half cells, aspect kept.
+    int out_w = cols, out_h = int((long(height) * cols + width / 2) / width);
+    if (out_h > halves) {
+        out_h = halves;
+        out_w = int((long(width) * halves + height / 2) / height);
+    }
+    out_w = std::clamp(out_w, 1, cols);
+    out_h = std::clamp(out_h, 1, halves);
+    int off_x = box.left + (cols - out_w) / 2;
+    int off_y = 2 * box.top + (halves - out_h) / 2;   // in half cells
+    RECT hit = intersect(r, clip);
+
+    // The mean colour of the source pixels under output pixel (ox, oy);
+    // false when they are all transparent.
+    auto sample = [&](int ox, int oy, uint32_t &out) {
+        if (ox < 0 || oy < 0 || ox >= out_w || oy >= out_h)
+            return false;
+        int x0 = int(long(ox) * width / out_w), x1 = std::max(int(long(ox + 1) * width / out_w), x0 + 1);
+        int y0 = int(long(oy) * height / out_h), y1 = std::max(int(long(oy + 1) * height / out_h), y0 + 1);
+        unsigned long sr = 0, sg = 0, sb = 0, n = 0;
+        for (int y = y0; y < y1 && y < height; ++y)
+            for (int x = x0; x < x1 && x < width; ++x) {
+                uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
+                if ((p >> 24) == 0)
+                    continue;
+                sr += (p >> 16) & 0xFF;
+                sg += (p >> 8) & 0xFF;
+                sb += p & 0xFF;
+                ++n;
+            }
+        if (n == 0)
+            return false;
+        out = uint32_t(((sr / n) << 16) | ((sg / n) << 8) | (sb / n));
+        return true;
+    };
+
+    for (int row = std::max(a.top, box.top); row < std::min(a.bottom, box.bottom); ++row)
+        for (int col = std::max(a.left, off_x); col < std::min(a.right, off_x + out_w); ++col) {
+            TtyCell *cell = at(col, row);
+            uint32_t top = 0, bottom = 0;
+            bool has_top = sample(col - off_x, 2 * row - off_y, top);
+            bool has_bottom = sample(col - off_x, 2 * row + 1 - off_y, bottom);
+            if (!has_top && !has_bottom)
+                continue;
+            // A transparent half shows what was there: the cell's background.
+            if (!has_top)
+                top = cell->bg;
+            if (!has_bottom)
+                bottom = cell->bg;
+            put(col, row, U'▀', top, bottom, 0, hit);
+        }
+}
+
+std::string TtyFrontEnd::row_text(int row) const
+{
+    std::string out;
+    if (row < 0 || row >= rows_)
+        return out;
+    for (int col = 0; col < columns_; ++col) {
+        char32_t ch = cell(col, row).ch;
+        char buf[4];
+        int n = 0;
+        if (ch < 0x80) {
+            buf[n++] = char(ch);
+        } else if (ch < 0x800) {
+            buf[n++] = char(0xC0 | (ch >> 6));
+            buf[n++] = char(0x80 | (ch & 0x3F));
+        } else if (ch < 0x10000) {
+            buf[n++] = char(0xE0 | (ch >> 12));
+            buf[n++] = char(0x80 | ((ch >> 6) & 0x3F));
+            buf[n++] = char(0x80 | (ch & 0x3F));
+        } else {
+            buf[n++] = char(0xF0 | (ch >> 18));
+            buf[n++] = char(0x80 | ((ch >> 12) & 0x3F));
+            buf[n++] = char(0x80 | ((ch >> 6) & 0x3F));
+            buf[n++] = char(0x80 | (ch & 0x3F));
+        }
+        out.append(buf, size_t(n));
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+const TtyFrontEnd::Frame *TtyFrontEnd::active_frame() const
+{
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
+        if (it->window && it->active)
+            return &*it;
+    return nullptr;
+}
+
+void TtyFrontEnd::set_terminal_size(int columns, int rows)
+{
+    term_cols_ = std::max(columns, 1);
+    term_rows_ = std::max(rows, 1);
+}
+
+// The view starts at the screen's top left and moves only as far as it
+// must to show the active window whole; a window larger than the terminal
+// shows its top left part.
+POINT TtyFrontEnd::view_origin() const
+{
+    POINT v{0, 0};
+    const Frame *f = active_frame();
+    if (!f)
+        return v;
+    auto axis = [](int lo, int hi, int size) {
+        int o = std::max(0, hi - size);
+        return std::min(o, std::max(lo, 0));
+    };
+    v.x = INT(axis(f->cells.left, f->cells.right, term_cols_));
+    v.y = INT(axis(f->cells.top, f->cells.bottom, term_rows_));
+    return v;
+}
+
+POINT TtyFrontEnd::pixel_of_cell(int col, int row) const
+{
+    POINT v = view_origin();
+    int c = v.x + col, r = v.y + row;
+    if (c >= 0 && r >= 0 && c < columns_ && r < rows_) {
+        const TtyCell &cl = cell(c, r);
+        if (cl.hit_x >= 0 && cl.hit_y >= 0)
+            return POINT{INT(cl.hit_x), INT(cl.hit_y)};
+    }
+    return POINT{INT(c * kCellWidth), INT(r * kCellHeight)};
+}
+
+int palette_index(uint32_t rgb, ColourDepth depth)
+{
+    int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    switch (depth) {
+    case ColourDepth::Direct:
+        return int(rgb & 0xFFFFFF);
+    case ColourDepth::Basic8:
+        if (r == g && g == b)
+            return r > 0x90 ? 7 : 0;
+        return (r > 0x60 ? 1 : 0) | (g > 0x60 ? 2 : 0) | (b > 0x60 ? 4 : 0);
+    case ColourDepth::Cube256:
+        break;
+    }
+    static constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
+    auto level = [](int v) {
+        int best = 0;
+        for (int i = 1; i < 6; ++i)
+            if (std::abs(levels[i] - v) < std::abs(levels[best] - v))
+                best = i;
+        return best;
+    };
+    int lr = level(r), lg = level(g), lb = level(b);
+    auto dist = [&](int cr, int cg, int cb) {
+        return (cr - r) * (cr - r) + (cg - g) * (cg - g) + (cb - b) * (cb - b);
+    };
+    int cube = 16 + 36 * lr + 6 * lg + lb;
+    int cube_d = dist(levels[lr], levels[lg], levels[lb]);
+    int grey = std::clamp(((r + g + b) / 3 - 8 + 5) / 10, 0, 23);
+    int gv = 8 + 10 * grey;
+    return dist(gv, gv, gv) < cube_d ? 232 + grey : cube;
+}
+
+}  // namespace win16

@@ -1,0 +1,435 @@
+// The terminal side of the text front end: ncursesw output of the cell
+// grid, and the terminal's keys and mouse events turned into the layer's
+// input events.
+#define NCURSES_WIDECHAR 1
+#include <win16/cp1252.h>
+#include <win16/tty.h>
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// <term.h> defines macros named after every capability; keep ours clear.
+#undef columns
+#undef lines
+
+namespace win16 {
+
+namespace {
+
+// Escape alone must act at once, yet the keys that send escape sequences
+// must still be recognised: 25 ms is long enough for any local terminal.
+constexpr int kEscDelayMs = 25;
+constexpr int kWheelLines = 3;
+
+bool env_says_truecolour()
+{
+    const char *c = std::getenv("COLORTERM");
+    return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
+}
+
+bool terminal_known(const char *name)
+{
+    int err = 0;
+    if (setupterm(const_cast<char *>(name), STDOUT_FILENO, &err) != OK)
+        return false;
+    del_curterm(cur_term);
+    return true;
+}
+
+}  // namespace
+
+TtyFrontEnd::~TtyFrontEnd()
+{
+    close();
+}
+
+bool TtyFrontEnd::open(std::string &error)
+{
+    if (open_)
+        return true;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        error = "this needs a terminal: standard input and output must both be a terminal";
+        return false;
+    }
+    const char *term = std::getenv("TERM");
+    if (!term || !*term) {
+        error = "the terminal type is not known: TERM is not set";
+        return false;
+    }
+    if (!terminal_known(term)) {
+        error = std::string("the terminal type '") + term + "' is not known to this system (terminfo)";
+        return false;
+    }
+    // A terminal that says it shows true colour while its terminfo entry
+    // has no RGB capability gets the direct-colour entry of its family
+    // (xterm-256color -> xterm-direct) when the system has one; its keys are
+    // the family's keys.
+    std::string name = term;
+    if (env_says_truecolour()) {
+        std::string family = name.substr(0, name.find('-'));
+        std::string direct = family + "-direct";
+        if (name != direct && terminal_known(direct.c_str())) {
+            setupterm(const_cast<char *>(name.c_str()), STDOUT_FILENO, nullptr);
+            bool has_rgb = tigetflag(const_cast<char *>("RGB")) > 0;
+            del_curterm(cur_term);
+            if (!has_rgb)
+                name = direct;
+        }
+    }
+    SCREEN *s = newterm(name.c_str(), stdout, stdin);
+    if (!s) {
+        error = "the terminal cannot be used (" + name + ")";
+        return false;
+    }
+    screen_ = s;
+    set_term(s);
+    open_ = true;
+    int h = 0, w = 0;
+    getmaxyx(stdscr, h, w);
+    if (w < kMinColumns || h < kMinRows) {
+        close();
+        error = "the terminal is " + std::to_string(w) + " x " + std::to_string(h) + "; it must be at least " +
+                std::to_string(kMinColumns) + " x " + std::to_string(kMinRows);
+        return false;
+    }
+    set_terminal_size(w, h);
+    if (has_colors()) {
+        start_color();
+        if (tigetflag(const_cast<char *>("RGB")) > 0 || COLORS >= 0x1000000)
+            depth_ = ColourDepth::Direct;
+        else if (COLORS >= 256)
+            depth_ = ColourDepth::Cube256;
+        else
+            depth_ = ColourDepth::Basic8;
+    }
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(kEscDelayMs);
+    // The layer builds double clicks from presses and releases.
+    mouseinterval(0);
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED | BUTTON4_PRESSED
+#if NCURSES_MOUSE_VERSION > 1
+                  | BUTTON5_PRESSED
+#endif
+              ,
+              nullptr);
+    curs_set(0);
+    redraw_terminal();
+    return true;
+}
+
+void TtyFrontEnd::close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    curs_set(1);
+    endwin();
+    delscreen(static_cast<SCREEN *>(screen_));
+    screen_ = nullptr;
+}
+
+void TtyFrontEnd::caret(bool visible, int x, int y, int height)
+{
+    (void)height;
+    caret_visible_ = visible;
+    caret_ = POINT{INT(x), INT(y)};
+}
+
+void TtyFrontEnd::cursor(Cursor shape)
+{
+    busy_ = shape == Cursor::Wait;
+    if (open_)
+        redraw_terminal();
+}
+
+void TtyFrontEnd::beep(UINT type)
+{
+    (void)type;
+    if (open_)
+        ::beep();
+}
+
+void TtyFrontEnd::flush()
+{
+    if (open_)
+        redraw_terminal();
+}
+
+int TtyFrontEnd::colour_pair(uint32_t fg, uint32_t bg)
+{
+    int pair = alloc_pair(palette_index(fg, depth_), palette_index(bg, depth_));
+    return pair < 0 ? 0 : pair;
+}
+
+void TtyFrontEnd::redraw_terminal()
+{
+    POINT v = view_origin();
+    bool colour = has_colors();
+    for (int row = 0; row < term_rows_; ++row)
+        for (int col = 0; col < term_cols_; ++col) {
+            int c = v.x + col, r = v.y + row;
+            TtyCell blank;
+            blank.bg = 0x000000;
+            const TtyCell &cl = (c < columns_ && r < rows_) ? cell(c, r) : blank;
+            attr_t attr = A_NORMAL;
+            if (cl.attr & kAttrBold)
+                attr |= A_BOLD;
+            if (cl.attr & kAttrDim)
+                attr |= A_DIM;
+            if (cl.attr & kAttrReverse)
+                attr |= A_REVERSE;
+            if (cl.attr & kAttrUnderline)
+                attr |= A_UNDERLINE;
+            int pair = colour ? colour_pair(cl.fg, cl.bg) : 0;
+            wchar_t wch[2] = {wchar_t(cl.ch), 0};
+            cchar_t cc;
+            setcchar(&cc, wch, attr, 0, &pair);
+            mvwadd_wch(stdscr, row, col, &cc);
+        }
+    if (busy_) {
+        static const wchar_t mark[] = L" busy ";
+        int col = std::max(term_cols_ - int(wcslen(mark)), 0);
+        for (int i = 0; mark[i] && col + i < term_cols_; ++i) {
+            wchar_t wch[2] = {mark[i], 0};
+            cchar_t cc;
+            setcchar(&cc, wch, A_REVERSE | A_BOLD, 0, nullptr);
+            mvwadd_wch(stdscr, 0, col + i, &cc);
+        }
+    }
+    int cc = int(caret_.x) / kCellWidth - v.x, cr = int(caret_.y) / kCellHeight - v.y;
+    if (caret_visible_ && cc >= 0 && cr >= 0 && cc < term_cols_ && cr < term_rows_) {
+        wmove(stdscr, cr, cc);
+        curs_set(1);
+    } else {
+        curs_set(0);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+InputEvent TtyFrontEnd::pop_pending()
+{
+    InputEvent e = pending_.front();
+    pending_.pop_front();
+    return e;
+}
+
+void TtyFrontEnd::push_key(WORD vk, char ch, bool shift, bool ctrl, bool alt)
+{
+    InputEvent down{InputEvent::KeyDown};
+    down.vk = vk;
+    down.ch = ch;
+    down.shift = shift;
+    down.ctrl = ctrl;
+    down.alt = alt;
+    pending_.push_back(down);
+    if (ch) {
+        InputEvent c = down;
+        c.kind = InputEvent::Char;
+        pending_.push_back(c);
+    }
+    InputEvent up = down;
+    up.kind = InputEvent::KeyUp;
+    pending_.push_back(up);
+}
+
+void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
+{
+    if (is_key) {
+        struct KeyMap {
+            int key;
+            WORD vk;
+            bool shift;
+        };
+        static const KeyMap keys[] = {
+            {KEY_UP, VK_UP, false},       {KEY_DOWN, VK_DOWN, false},   {KEY_LEFT, VK_LEFT, false},
+            {KEY_RIGHT, VK_RIGHT, false}, {KEY_HOME, VK_HOME, false},   {KEY_END, VK_END, false},
+            {KEY_PPAGE, VK_PRIOR, false}, {KEY_NPAGE, VK_NEXT, false},  {KEY_DC, VK_DELETE, false},
+            {KEY_BTAB, VK_TAB, true},     {KEY_SLEFT, VK_LEFT, true},   {KEY_SRIGHT, VK_RIGHT, true},
+            {KEY_SHOME, VK_HOME, true},   {KEY_SEND, VK_END, true},     {KEY_F(4), VK_F4, false},
+        };
+        if (code == KEY_ENTER) {
+            push_key(VK_RETURN, '\r', false, false, alt);
+            return;
+        }
+        if (code == KEY_BACKSPACE) {
+            push_key(VK_BACK, '\b', false, false, alt);
+            return;
+        }
+        // xterm sends Alt+F4 as F52 (F4 with the Alt modifier).
+        if (code == KEY_F(52)) {
+            push_key(VK_F4, 0, false, false, true);
+            return;
+        }
+        for (const KeyMap &k : keys)
+            if (k.key == code) {
+                push_key(k.vk, 0, k.shift, false, alt);
+                return;
+            }
+        return;
+    }
+    switch (code) {
+    case 3: {   // Ctrl+C: the user wants out; every modal loop ends as a Cancel would
+        InputEvent q{InputEvent::Quit};
+        pending_.push_back(q);
+        return;
+    }
+    case '\t':
+        push_key(VK_TAB, '\t', false, false, alt);
+        return;
+    case '\r':
+    case '\n':
+        push_key(VK_RETURN, '\r', false, false, alt);
+        return;
+    case 8:
+    case 127:
+        push_key(VK_BACK, '\b', false, false, alt);
+        return;
+    case 27: {
+        // Escape closes a window that is not a dialog as Alt+F4 does; a
+        // dialog takes it as Cancel.
+        const Frame *f = active_frame();
+        if (f && !f->dialog)
+            push_key(VK_F4, 0, false, false, true);
+        else
+            push_key(VK_ESCAPE, '\x1b', false, false, false);
+        return;
+    }
+    default:
+        break;
+    }
+    if (code < 0x20)
+        return;
+    int byte = cp1252::from_unicode(char32_t(code));
+    if (byte < 0x20)
+        return;
+    char ch = char(byte);
+    WORD vk = 0;
+    bool shift = false;
+    if (code >= 'a' && code <= 'z') {
+        vk = WORD(code - 'a' + 'A');
+    } else if (code >= 'A' && code <= 'Z') {
+        vk = WORD(code);
+        shift = true;
+    } else if (code >= '0' && code <= '9') {
+        vk = WORD(code);
+    } else if (code == ' ') {
+        vk = VK_SPACE;
+    }
+    push_key(vk, ch, shift, false, alt);
+}
+
+void TtyFrontEnd::decode_mouse(int col, int row, unsigned long bstate)
+{
+    POINT p = pixel_of_cell(col, row);
+    auto button = [&](InputEvent::Kind kind, int b) {
+        InputEvent e{kind};
+        e.x = p.x;
+        e.y = p.y;
+        e.button = b;
+        e.shift = bstate & BUTTON_SHIFT;
+        e.ctrl = bstate & BUTTON_CTRL;
+        e.alt = bstate & BUTTON_ALT;
+        pending_.push_back(e);
+    };
+    if (bstate & BUTTON4_PRESSED) {
+        InputEvent e{InputEvent::Wheel};
+        e.x = p.x;
+        e.y = p.y;
+        e.wheel = -kWheelLines;
+        pending_.push_back(e);
+        return;
+    }
+#if NCURSES_MOUSE_VERSION > 1
+    if (bstate & BUTTON5_PRESSED) {
+        InputEvent e{InputEvent::Wheel};
+        e.x = p.x;
+        e.y = p.y;
+        e.wheel = kWheelLines;
+        pending_.push_back(e);
+        return;
+    }
+#endif
+    struct ButtonBits {
+        unsigned long pressed, released, clicked;
+        int button;
+    };
+    static const ButtonBits bits[] = {
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, 0},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, 1},
+    };
+    for (const ButtonBits &b : bits) {
+        if (bstate & b.pressed) {
+            buttons_down_[b.button] = true;
+            button(InputEvent::MouseDown, b.button);
+        }
+        if (bstate & b.clicked) {
+            button(InputEvent::MouseDown, b.button);
+            button(InputEvent::MouseUp, b.button);
+        }
+        if (bstate & b.released) {
+            // A release without its press (the press went to another program) is dropped.
+            if (buttons_down_[b.button])
+                button(InputEvent::MouseUp, b.button);
+            buttons_down_[b.button] = false;
+        }
+    }
+    if (bstate & REPORT_MOUSE_POSITION)
+        button(InputEvent::MouseMove, 0);
+}
+
+InputEvent TtyFrontEnd::next_event(bool wait)
+{
+    if (!pending_.empty())
+        return pop_pending();
+    if (!open_)
+        return InputEvent{wait ? InputEvent::Quit : InputEvent::None};
+    for (;;) {
+        wtimeout(stdscr, wait ? -1 : 0);
+        wint_t wch = 0;
+        int rc = wget_wch(stdscr, &wch);
+        if (rc == ERR) {
+            if (!wait)
+                return InputEvent{InputEvent::None};
+            continue;
+        }
+        if (rc == KEY_CODE_YES && wch == KEY_MOUSE) {
+            MEVENT me;
+            if (getmouse(&me) == OK)
+                decode_mouse(me.x, me.y, me.bstate);
+        } else if (rc == KEY_CODE_YES && wch == KEY_RESIZE) {
+            int h = 0, w = 0;
+            getmaxyx(stdscr, h, w);
+            set_terminal_size(w, h);
+            redraw_terminal();
+        } else if (rc == KEY_CODE_YES) {
+            decode_key(int(wch), true, false);
+        } else if (wch == 27) {
+            // A key that follows Escape at once was typed with Alt held.
+            wtimeout(stdscr, 0);
+            wint_t next = 0;
+            int rc2 = wget_wch(stdscr, &next);
+            if (rc2 == ERR)
+                decode_key(27, false, false);
+            else
+                decode_key(int(next), rc2 == KEY_CODE_YES, true);
+        } else {
+            decode_key(int(wch), false, false);
+        }
+        if (!pending_.empty())
+            return pop_pending();
+        if (!wait)
+            return InputEvent{InputEvent::None};
+    }
+}
+
+}  // namespace win16

@@ -1,0 +1,220 @@
+/*
+ * bitvue.cpp - BITVUE, the bitmap viewer.
+ *
+ * SHOWBITMAP (export 4) takes the DOS path of a bitmap file and the window
+ * that owns the picture.  It reads the file through the drive table, tells
+ * the journal, and - when someone looks at the screen - shows the picture
+ * in a window of its own that fills the screen, until a key or a click.
+ * A path that names no file, or a file that is not a bitmap, gets a line
+ * in the same window instead.  The viewer writes no file.
+ */
+#include <windows.h>
+
+#include <win16/dos.h>
+#include <win16/frontend.h>
+#include <win16/gdi.h>
+#include <win16/journal.h>
+
+#include <SDL.h>
+#include <string.h>
+
+#define BV_PATHSIZE 128 /* a DOS path as the caller gives it */
+#define BV_MSGSIZE 200  /* the line shown instead of a picture */
+
+extern "C" {
+INT FAR PASCAL LibMain(HINSTANCE hLib, WORD wDataSeg, WORD cbHeapSize, LPSTR lpszCmdLine);
+INT FAR PASCAL WEP(INT nParameter);
+void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner);
+}
+
+static LRESULT FAR PASCAL bvWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+static const char szBvClass[] = "BitVueWndClass";
+static const char szBvHint[] = "Press a key or click to close";
+
+static HINSTANCE ghBvInst;     /* this module */
+static HWND ghBvWnd;           /* the viewer's window while it shows */
+static HGLOBAL ghBits;         /* the decoded picture: width x height 0xAARRGGBB, top row first */
+static INT gcxBits, gcyBits;   /* its size in pixels */
+static char szBvPath[BV_PATHSIZE];
+static char szBvMsg[BV_MSGSIZE]; /* empty when the picture shows */
+
+INT FAR PASCAL LibMain(HINSTANCE hLib, WORD wDataSeg, WORD cbHeapSize, LPSTR lpszCmdLine)
+{
+    WNDCLASS wc;
+
+    (void)wDataSeg, (void)cbHeapSize, (void)lpszCmdLine;
+    ghBvInst = hLib;
+    memset(&wc, 0, sizeof(wc));
+    wc.lpfnWndProc = bvWndProc;
+    wc.hInstance = hLib;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
+    wc.lpszClassName = szBvClass;
+    if (!RegisterClass(&wc))
+        return 0;
+    UnlockSegment((UINT)-1);
+    return 1;
+}
+
+INT FAR PASCAL WEP(INT nParameter)
+{
+    (void)nParameter;
+    return 1;
+}
+
+/* Copies `lpszSrc` into a buffer of `cbDest` bytes, cut to fit. */
+static void bvCopy(LPSTR lpszDest, UINT cbDest, LPCSTR lpszSrc)
+{
+    UINT n = (UINT)strlen(lpszSrc);
+
+    if (n >= cbDest)
+        n = cbDest - 1;
+    memcpy(lpszDest, lpszSrc, n);
+    lpszDest[n] = '\0';
+}
+
+/* Decodes the file into ghBits.  Returns FALSE, with szBvMsg set, when
+   the path names no file or the file is not a bitmap. */
+static BOOL bvLoad(LPCSTR lpszPath)
+{
+    SDL_Surface *pRead, *pArgb;
+    DWORD FAR *lpBits;
+    INT y, x;
+
+    auto hostPath = win16::dos::resolve(lpszPath);
+    if (!hostPath) {
+        wsprintf(szBvMsg, "Cannot show %s: no such file", (LPSTR)szBvPath);
+        return FALSE;
+    }
+    pRead = SDL_LoadBMP(hostPath->c_str());
+    if (pRead == NULL) {
+        wsprintf(szBvMsg, "%s is not a bitmap", (LPSTR)szBvPath);
+        return FALSE;
+    }
+    pArgb = SDL_ConvertSurfaceFormat(pRead, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(pRead);
+    if (pArgb == NULL || pArgb->w <= 0 || pArgb->h <= 0 || pArgb->w > 32767 || pArgb->h > 32767) {
+        if (pArgb != NULL)
+            SDL_FreeSurface(pArgb);
+        wsprintf(szBvMsg, "%s is not a bitmap", (LPSTR)szBvPath);
+        return FALSE;
+    }
+    ghBits = GlobalAlloc(GHND, (DWORD)pArgb->w * (DWORD)pArgb->h * sizeof(DWORD));
+    lpBits = ghBits ? (DWORD FAR *)GlobalLock(ghBits) : NULL;
+    if (lpBits == NULL) {
+        if (ghBits)
+            GlobalFree(ghBits);
+        ghBits = 0;
+        SDL_FreeSurface(pArgb);
+        wsprintf(szBvMsg, "Not enough memory to show %s", (LPSTR)szBvPath);
+        return FALSE;
+    }
+    gcxBits = (INT)pArgb->w;
+    gcyBits = (INT)pArgb->h;
+    /* A device-independent bitmap has no transparency: every pixel is opaque. */
+    for (y = 0; y < gcyBits; y++) {
+        const Uint32 *pRow = (const Uint32 *)((const Uint8 *)pArgb->pixels + (long)y * pArgb->pitch);
+        for (x = 0; x < gcxBits; x++)
+            lpBits[(long)y * gcxBits + x] = pRow[x] | 0xFF000000u;
+    }
+    GlobalUnlock(ghBits);
+    SDL_FreeSurface(pArgb);
+    return TRUE;
+}
+
+static void bvPaint(HWND hWnd)
+{
+    PAINTSTRUCT ps;
+    RECT rc, rcPic;
+    HDC hdc;
+    long cx, cy;
+    DWORD FAR *lpBits;
+
+    hdc = BeginPaint(hWnd, &ps);
+    GetClientRect(hWnd, &rc);
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, RGB(255, 255, 255));
+    if (szBvMsg[0] == '\0' && ghBits && (lpBits = (DWORD FAR *)GlobalLock(ghBits)) != NULL) {
+        /* As large as the window allows, its aspect kept, in the middle. */
+        cx = rc.right - rc.left;
+        cy = (long)gcyBits * cx / gcxBits;
+        if (cy > rc.bottom - rc.top) {
+            cy = rc.bottom - rc.top;
+            cx = (long)gcxBits * cy / gcyBits;
+        }
+        rcPic.left = (INT)(rc.left + (rc.right - rc.left - cx) / 2);
+        rcPic.top = (INT)(rc.top + (rc.bottom - rc.top - cy) / 2);
+        rcPic.right = (INT)(rcPic.left + cx);
+        rcPic.bottom = (INT)(rcPic.top + cy);
+        win16::draw_picture(hdc, rcPic, (const uint32_t *)lpBits, gcxBits, gcyBits);
+        GlobalUnlock(ghBits);
+    } else {
+        TextOut(hdc, 16, 16, szBvMsg, lstrlen(szBvMsg));
+        TextOut(hdc, 16, 48, szBvHint, lstrlen(szBvHint));
+    }
+    EndPaint(hWnd, &ps);
+}
+
+static LRESULT FAR PASCAL bvWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        bvPaint(hWnd);
+        return 0;
+
+    /* A press closes the viewer; the release and the character of the
+       key that opened it come here too and are let pass. */
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        DestroyWindow(hWnd);
+        return 0;
+
+    case WM_DESTROY:
+        ghBvWnd = 0;
+        return 0;
+    }
+    return DefWindowProc(hWnd, message, wParam, lParam);
+}
+
+void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner)
+{
+    MSG msg;
+    BOOL fBitmap;
+
+    if (lpszPath == NULL)
+        lpszPath = (LPSTR) "";
+    bvCopy(szBvPath, sizeof(szBvPath), lpszPath);
+    szBvMsg[0] = '\0';
+    fBitmap = bvLoad(lpszPath);
+    win16::journal().viewer(lpszPath, hwndOwner, fBitmap);
+
+    if (win16::front_end().shows_pictures() && ghBvWnd == 0) {
+        ghBvWnd = CreateWindow(szBvClass, szBvPath, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
+                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), hwndOwner, 0,
+                               ghBvInst, NULL);
+        if (ghBvWnd) {
+            ShowWindow(ghBvWnd, SW_SHOW);
+            UpdateWindow(ghBvWnd);
+            while (ghBvWnd && IsWindow(ghBvWnd)) {
+                if (!GetMessage(&msg, 0, 0, 0)) {
+                    /* The application is ending: close, and leave the quit
+                       message for the loop that waits for it. */
+                    if (ghBvWnd)
+                        DestroyWindow(ghBvWnd);
+                    if (msg.message == WM_QUIT)
+                        PostQuitMessage((INT)msg.wParam);
+                    break;
+                }
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            ghBvWnd = 0;
+        }
+    }
+    if (ghBits) {
+        GlobalFree(ghBits);
+        ghBits = 0;
+    }
+}

@@ -32,10 +32,10 @@ static LRESULT FAR PASCAL bvWndProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
 static const char szBvClass[] = "BitVueWndClass";
 static const char szBvHint[] = "Press a key or click to close";
 
-static HINSTANCE ghBvInst;     /* this module */
-static HWND ghBvWnd;           /* the viewer's window while it shows */
-static HGLOBAL ghBits;         /* the decoded picture: width x height 0xAARRGGBB, top row first */
-static INT gcxBits, gcyBits;   /* its size in pixels */
+static HINSTANCE ghBvInst;   /* this module */
+static HWND ghBvWnd;         /* the viewer's window while it shows */
+static HGLOBAL ghBits;       /* the decoded picture: width x height 0xAARRGGBB, top row first */
+static INT gcxBits, gcyBits; /* its size in pixels */
 static char szBvPath[BV_PATHSIZE];
 static char szBvMsg[BV_MSGSIZE]; /* empty when the picture shows */
 
@@ -114,7 +114,8 @@ static BOOL bvLoad(LPCSTR lpszPath)
     gcyBits = (INT)pArgb->h;
     /* A device-independent bitmap has no transparency: every pixel is opaque. */
     for (y = 0; y < gcyBits; y++) {
-        const Uint32 *pRow = (const Uint32 *)((const Uint8 *)pArgb->pixels + (long)y * pArgb->pitch);
+        const Uint32 *pRow =
+            (const Uint32 *)((const Uint8 *)pArgb->pixels + (long)y * pArgb->pitch);
         for (x = 0; x < gcxBits; x++)
             lpBits[(long)y * gcxBits + x] = pRow[x] | 0xFF000000u;
     }
@@ -192,8 +193,8 @@ void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner)
 
     if (win16::front_end().shows_pictures() && ghBvWnd == 0) {
         ghBvWnd = CreateWindow(szBvClass, szBvPath, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
-                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), hwndOwner, 0,
-                               ghBvInst, NULL);
+                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                               hwndOwner, 0, ghBvInst, NULL);
         if (ghBvWnd) {
             ShowWindow(ghBvWnd, SW_SHOW);
             UpdateWindow(ghBvWnd);

@@ -14,10 +14,10 @@ constexpr int kScreenHeight = 480;
 
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kFace = 0xC0C0C0;        // button face
+constexpr uint32_t kFace = 0xC0C0C0;  // button face
 constexpr uint32_t kGrey = 0x808080;
-constexpr uint32_t kCaption = 0x000080;     // the active window's caption bar
-constexpr uint32_t kHighlight = 0x000080;   // a selected list entry
+constexpr uint32_t kCaption = 0x000080;    // the active window's caption bar
+constexpr uint32_t kHighlight = 0x000080;  // a selected list entry
 
 // floor(v / d) for any sign of v.
 int floor_div(int v, int d)
@@ -96,8 +96,8 @@ TtyCell *TtyFrontEnd::at(int col, int row)
 
 TtyFrontEnd::CellRect TtyFrontEnd::to_cells(const RECT &r) const
 {
-    return CellRect{round_div(r.left, kCellWidth), round_div(r.top, kCellHeight), round_div(r.right, kCellWidth),
-                    round_div(r.bottom, kCellHeight)};
+    return CellRect{round_div(r.left, kCellWidth), round_div(r.top, kCellHeight),
+                    round_div(r.right, kCellWidth), round_div(r.bottom, kCellHeight)};
 }
 
 // A frame that the drawing lies inside keeps its border: what a window
@@ -137,7 +137,8 @@ void TtyFrontEnd::forget_covered(const RECT &r, const RECT &clip)
     std::erase_if(frames_, [&](const Frame &f) { return contains(e, f.px) && !same(e, f.px); });
 }
 
-void TtyFrontEnd::put(int col, int row, char32_t ch, uint32_t fg, uint32_t bg, uint8_t attr, const RECT &hit)
+void TtyFrontEnd::put(int col, int row, char32_t ch, uint32_t fg, uint32_t bg, uint8_t attr,
+                      const RECT &hit)
 {
     TtyCell *c = at(col, row);
     if (!c)
@@ -150,8 +151,8 @@ void TtyFrontEnd::put(int col, int row, char32_t ch, uint32_t fg, uint32_t bg, u
     c->hit_y = int16_t(hit_coord(row * kCellHeight, hit.top, hit.bottom));
 }
 
-void TtyFrontEnd::put_text(const CellRect &area, int col, int row, std::u32string_view s, uint32_t fg,
-                           uint32_t bg, uint8_t attr, const RECT &hit)
+void TtyFrontEnd::put_text(const CellRect &area, int col, int row, std::u32string_view s,
+                           uint32_t fg, uint32_t bg, uint8_t attr, const RECT &hit)
 {
     if (row < area.top || row >= area.bottom)
         return;
@@ -173,8 +174,8 @@ void TtyFrontEnd::fill(const RECT &r, COLORREF colour, const RECT &clip)
             put(col, row, U' ', kBlack, bg, 0, hit);
 }
 
-void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg, bool opaque,
-                       const RECT &clip)
+void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg,
+                       bool opaque, const RECT &clip)
 {
     RECT line{INT(x), INT(y), INT(x + int(ansi.size()) * cell.cx), INT(y + cell.cy)};
     CellRect a = drawable(line, clip);
@@ -197,8 +198,8 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     }
 }
 
-void TtyFrontEnd::draw_box(const CellRect &box, const CellRect &area, bool doubled, uint32_t fg, uint32_t bg,
-                           uint8_t attr, const RECT &hit)
+void TtyFrontEnd::draw_box(const CellRect &box, const CellRect &area, bool doubled, uint32_t fg,
+                           uint32_t bg, uint8_t attr, const RECT &hit)
 {
     const Box &b = doubled ? kDouble : kSingle;
     if (box.right - box.left < 2 || box.bottom - box.top < 2)
@@ -221,7 +222,8 @@ void TtyFrontEnd::draw_box(const CellRect &box, const CellRect &area, bool doubl
     edge(box.right - 1, box.bottom - 1, b.br);
 }
 
-void TtyFrontEnd::draw_scroll_bar(const RECT &r, const CellRect &area, const PartInfo &info, bool vertical)
+void TtyFrontEnd::draw_scroll_bar(const RECT &r, const CellRect &area, const PartInfo &info,
+                                  bool vertical)
 {
     CellRect c = to_cells(r);
     RECT hit = r;
@@ -295,9 +297,10 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
             int inner = box.right - box.left - 2;
             int len = std::min(int(cap.size()), std::max(inner, 0));
             int col = box.left + 1 + std::max((inner - len) / 2, 0);
-            CellRect bar_area{std::max(a.left, box.left + 1), a.top, std::min(a.right, box.right - 1), a.bottom};
-            put_text(bar_area, col, box.top, std::u32string_view(cap).substr(0, size_t(len)), ink, bar,
-                     active ? kAttrBold : 0, hit);
+            CellRect bar_area{std::max(a.left, box.left + 1), a.top,
+                              std::min(a.right, box.right - 1), a.bottom};
+            put_text(bar_area, col, box.top, std::u32string_view(cap).substr(0, size_t(len)), ink,
+                     bar, active ? kAttrBold : 0, hit);
         }
         frames_.push_back(Frame{r, box, true, info.part == Part::DialogFrame, active});
         return;
@@ -328,7 +331,8 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
         bool marked = info.state & kDefault;
         uint8_t battr = attr | (marked ? kAttrBold : 0);
         put_text(a, c.left, row, marked ? U"<<" : U"<", kBlack, kFace, battr, hit);
-        put_text(a, c.right - (marked ? 2 : 1), row, marked ? U">>" : U">", kBlack, kFace, battr, hit);
+        put_text(a, c.right - (marked ? 2 : 1), row, marked ? U">>" : U">", kBlack, kFace, battr,
+                 hit);
         break;
     }
     case Part::RadioButton:
@@ -380,7 +384,8 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
 // fitted into the cells with its aspect kept and centred; what it does not
 // cover stays as it was.  A rectangle larger than the terminal is fitted
 // into the part of it that the terminal shows.
-void TtyFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int height, const RECT &clip)
+void TtyFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int height,
+                          const RECT &clip)
 {
     if (!pixels || width <= 0 || height <= 0)
         return;
@@ -407,7 +412,7 @@ void TtyFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int 
     out_w = std::clamp(out_w, 1, cols);
     out_h = std::clamp(out_h, 1, halves);
     int off_x = box.left + (cols - out_w) / 2;
-    int off_y = 2 * box.top + (halves - out_h) / 2;   // in half cells
+    int off_y = 2 * box.top + (halves - out_h) / 2;  // in half cells
     RECT hit = intersect(r, clip);
 
     // The mean colour of the source pixels under output pixel (ox, oy);
@@ -415,8 +420,10 @@ void TtyFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int 
     auto sample = [&](int ox, int oy, uint32_t &out) {
         if (ox < 0 || oy < 0 || ox >= out_w || oy >= out_h)
             return false;
-        int x0 = int(long(ox) * width / out_w), x1 = std::max(int(long(ox + 1) * width / out_w), x0 + 1);
-        int y0 = int(long(oy) * height / out_h), y1 = std::max(int(long(oy + 1) * height / out_h), y0 + 1);
+        int x0 = int(long(ox) * width / out_w),
+            x1 = std::max(int(long(ox + 1) * width / out_w), x0 + 1);
+        int y0 = int(long(oy) * height / out_h),
+            y1 = std::max(int(long(oy + 1) * height / out_h), y0 + 1);
         unsigned long sr = 0, sg = 0, sb = 0, n = 0;
         for (int y = y0; y < y1 && y < height; ++y)
             for (int x = x0; x < x1 && x < width; ++x) {

@@ -63,7 +63,8 @@ bool TtyFrontEnd::open(std::string &error)
         return false;
     }
     if (!terminal_known(term)) {
-        error = std::string("the terminal type '") + term + "' is not known to this system (terminfo)";
+        error =
+            std::string("the terminal type '") + term + "' is not known to this system (terminfo)";
         return false;
     }
     // A terminal that says it shows true colour while its terminfo entry
@@ -94,8 +95,9 @@ bool TtyFrontEnd::open(std::string &error)
     getmaxyx(stdscr, h, w);
     if (w < kMinColumns || h < kMinRows) {
         close();
-        error = "the terminal is " + std::to_string(w) + " x " + std::to_string(h) + "; it must be at least " +
-                std::to_string(kMinColumns) + " x " + std::to_string(kMinRows);
+        error = "the terminal is " + std::to_string(w) + " x " + std::to_string(h) +
+                "; it must be at least " + std::to_string(kMinColumns) + " x " +
+                std::to_string(kMinRows);
         return false;
     }
     set_terminal_size(w, h);
@@ -115,7 +117,8 @@ bool TtyFrontEnd::open(std::string &error)
     set_escdelay(kEscDelayMs);
     // The layer builds double clicks from presses and releases.
     mouseinterval(0);
-    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED | BUTTON4_PRESSED
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
+                  BUTTON4_PRESSED
 #if NCURSES_MOUSE_VERSION > 1
                   | BUTTON5_PRESSED
 #endif
@@ -251,11 +254,11 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
             bool shift;
         };
         static const KeyMap keys[] = {
-            {KEY_UP, VK_UP, false},       {KEY_DOWN, VK_DOWN, false},   {KEY_LEFT, VK_LEFT, false},
-            {KEY_RIGHT, VK_RIGHT, false}, {KEY_HOME, VK_HOME, false},   {KEY_END, VK_END, false},
-            {KEY_PPAGE, VK_PRIOR, false}, {KEY_NPAGE, VK_NEXT, false},  {KEY_DC, VK_DELETE, false},
-            {KEY_BTAB, VK_TAB, true},     {KEY_SLEFT, VK_LEFT, true},   {KEY_SRIGHT, VK_RIGHT, true},
-            {KEY_SHOME, VK_HOME, true},   {KEY_SEND, VK_END, true},     {KEY_F(4), VK_F4, false},
+            {KEY_UP, VK_UP, false},       {KEY_DOWN, VK_DOWN, false},  {KEY_LEFT, VK_LEFT, false},
+            {KEY_RIGHT, VK_RIGHT, false}, {KEY_HOME, VK_HOME, false},  {KEY_END, VK_END, false},
+            {KEY_PPAGE, VK_PRIOR, false}, {KEY_NPAGE, VK_NEXT, false}, {KEY_DC, VK_DELETE, false},
+            {KEY_BTAB, VK_TAB, true},     {KEY_SLEFT, VK_LEFT, true},  {KEY_SRIGHT, VK_RIGHT, true},
+            {KEY_SHOME, VK_HOME, true},   {KEY_SEND, VK_END, true},    {KEY_F(4), VK_F4, false},
         };
         if (code == KEY_ENTER) {
             push_key(VK_RETURN, '\r', false, false, alt);
@@ -278,7 +281,7 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
         return;
     }
     switch (code) {
-    case 3: {   // Ctrl+C: the user wants out; every modal loop ends as a Cancel would
+    case 3: {  // Ctrl+C: the user wants out; every modal loop ends as a Cancel would
         InputEvent q{InputEvent::Quit};
         pending_.push_back(q);
         return;

@@ -28,11 +28,11 @@ enum TtyAttr : uint8_t { kAttrBold = 1, kAttrDim = 2, kAttrReverse = 4, kAttrUnd
 
 struct TtyCell {
     char32_t ch = U' ';
-    uint32_t fg = 0x000000;   // 0xRRGGBB
+    uint32_t fg = 0x000000;  // 0xRRGGBB
     uint32_t bg = 0xFFFFFF;
-    uint8_t attr = 0;         // TtyAttr bits
-    int16_t hit_x = -1;       // a screen pixel that lies in what was last drawn here
-    int16_t hit_y = -1;       // (where a click on the cell lands), -1: the cell's centre
+    uint8_t attr = 0;    // TtyAttr bits
+    int16_t hit_x = -1;  // a screen pixel that lies in what was last drawn here
+    int16_t hit_y = -1;  // (where a click on the cell lands), -1: the cell's centre
 };
 
 // How many colours the terminal shows.
@@ -63,7 +63,8 @@ public:
     void text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg, bool opaque,
               const RECT &clip) override;
     void part(const RECT &r, const PartInfo &info, const RECT &clip) override;
-    void picture(const RECT &r, const uint32_t *pixels, int width, int height, const RECT &clip) override;
+    void picture(const RECT &r, const uint32_t *pixels, int width, int height,
+                 const RECT &clip) override;
     void caret(bool visible, int x, int y, int height) override;
     void cursor(Cursor shape) override;
     void beep(UINT type) override;
@@ -102,10 +103,10 @@ private:
         bool empty() const { return left >= right || top >= bottom; }
     };
     struct Frame {
-        RECT px;           // the frame's rectangle in pixels
-        CellRect cells;    // and in cells
-        bool window;       // a top-level frame (not a child's thin border)
-        bool dialog;       // a dialog's modal frame
+        RECT px;         // the frame's rectangle in pixels
+        CellRect cells;  // and in cells
+        bool window;     // a top-level frame (not a child's thin border)
+        bool dialog;     // a dialog's modal frame
         bool active;
     };
 
@@ -113,11 +114,12 @@ private:
     CellRect drawable(const RECT &r, const RECT &clip);
     void forget_covered(const RECT &r, const RECT &clip);
     TtyCell *at(int col, int row);
-    void put(int col, int row, char32_t ch, uint32_t fg, uint32_t bg, uint8_t attr, const RECT &hit);
-    void put_text(const CellRect &area, int col, int row, std::u32string_view s, uint32_t fg, uint32_t bg,
+    void put(int col, int row, char32_t ch, uint32_t fg, uint32_t bg, uint8_t attr,
+             const RECT &hit);
+    void put_text(const CellRect &area, int col, int row, std::u32string_view s, uint32_t fg,
+                  uint32_t bg, uint8_t attr, const RECT &hit);
+    void draw_box(const CellRect &box, const CellRect &area, bool doubled, uint32_t fg, uint32_t bg,
                   uint8_t attr, const RECT &hit);
-    void draw_box(const CellRect &box, const CellRect &area, bool doubled, uint32_t fg, uint32_t bg, uint8_t attr,
-                  const RECT &hit);
     void draw_scroll_bar(const RECT &r, const CellRect &area, const PartInfo &info, bool vertical);
     const Frame *active_frame() const;
     void push_key(WORD vk, char ch, bool shift, bool ctrl, bool alt);
@@ -134,7 +136,7 @@ private:
     bool caret_visible_ = false;
     POINT caret_{0, 0};
     ColourDepth depth_ = ColourDepth::Cube256;
-    void *screen_ = nullptr;   // ncurses' SCREEN
+    void *screen_ = nullptr;  // ncurses' SCREEN
     bool buttons_down_[2] = {false, false};
 };
 

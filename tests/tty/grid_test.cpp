@@ -1,0 +1,237 @@
+// What the text front end makes of the drawing calls, read back cell by cell.
+#include <win16/tty.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using win16::kCellHeight;
+using win16::kCellWidth;
+using win16::Part;
+using win16::PartInfo;
+using win16::TtyFrontEnd;
+
+namespace {
+
+const RECT kScreen{0, 0, 640, 480};
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// Pixel rectangle of cells [c0, c1) x [r0, r1).
+RECT cells(int c0, int r0, int c1, int r1)
+{
+    return RECT{INT(c0 * kCellWidth), INT(r0 * kCellHeight), INT(c1 * kCellWidth),
+                INT(r1 * kCellHeight)};
+}
+
+TEST(TtyPicture, HalfBlocksCellByCell)
+{
+    // 2 x 4 pixels into 2 x 2 cells: one pixel per half cell.
+    const uint32_t px[] = {
+        0xFFFF0000, 0xFF00FF00,  // row 0: red, green
+        0xFF0000FF, 0xFFFFFF00,  // row 1: blue, yellow
+        0xFF000000, 0xFF808080,  // row 2
+        0xFF102030, 0xFFFFFFFF,  // row 3
+    };
+    TtyFrontEnd fe;
+    fe.picture(cells(3, 2, 5, 4), px, 2, 4, kScreen);
+    struct Expect {
+        int col, row;
+        uint32_t top, bottom;
+    } table[] = {
+        {3, 2, 0xFF0000, 0x0000FF},
+        {4, 2, 0x00FF00, 0xFFFF00},
+        {3, 3, 0x000000, 0x102030},
+        {4, 3, 0x808080, 0xFFFFFF},
+    };
+    for (const Expect &e : table) {
+        SCOPED_TRACE(testing::Message() << "cell " << e.col << "," << e.row);
+        const win16::TtyCell &c = fe.cell(e.col, e.row);
+        EXPECT_EQ(c.ch, U'▀');
+        EXPECT_EQ(c.fg, e.top);
+        EXPECT_EQ(c.bg, e.bottom);
+    }
+    EXPECT_EQ(fe.cell(5, 2).ch, U' ');
+    EXPECT_EQ(fe.cell(3, 4).ch, U' ');
+}
+
+TEST(TtyPicture, WidePictureKeepsItsAspectAndIsCentred)
+{
+    // 4 x 2 pixels into 2 x 2 cells (2 x 4 half cells): the picture becomes
+    // 2 x 1 half cells, each the mean of a 2 x 2 block, on half row 1 of 4.
+    const uint32_t px[] = {
+        0xFF000000, 0xFF202020, 0xFFFF0000, 0xFFFF0000,
+        0xFF404040, 0xFF606060, 0xFF0000FF, 0xFF0000FF,
+    };
+    TtyFrontEnd fe;
+    fe.picture(cells(0, 0, 2, 2), px, 4, 2, kScreen);
+    EXPECT_EQ(fe.cell(0, 0).ch, U'▀');
+    EXPECT_EQ(fe.cell(0, 0).fg, kWhite) << "the upper half is outside the picture";
+    EXPECT_EQ(fe.cell(0, 0).bg, 0x303030u);
+    EXPECT_EQ(fe.cell(1, 0).bg, 0x7F007Fu);
+    EXPECT_EQ(fe.cell(0, 1).ch, U' ') << "below the picture nothing changes";
+}
+
+TEST(TtyPicture, TransparentPixelsShowWhatIsBeneath)
+{
+    const uint32_t px[] = {0x00FF0000, 0xFF00FF00};  // 1 x 2: transparent over green
+    TtyFrontEnd fe;
+    fe.fill(cells(0, 0, 4, 4), RGB(0, 0, 128), kScreen);
+    fe.picture(cells(1, 1, 2, 2), px, 1, 2, kScreen);
+    EXPECT_EQ(fe.cell(1, 1).fg, 0x000080u);
+    EXPECT_EQ(fe.cell(1, 1).bg, 0x00FF00u);
+}
+
+TEST(TtyPicture, ScreenSizedPictureFitsTheTerminal)
+{
+    std::vector<uint32_t> px(64 * 48, 0xFF112233);
+    TtyFrontEnd fe;
+    fe.set_terminal_size(80, 25);
+    fe.picture(kScreen, px.data(), 64, 48, kScreen);
+    // 80 x 50 half cells hold 64 x 48 scaled to 67 x 50, centred.
+    int first = -1, last = -1;
+    for (int col = 0; col < fe.columns(); ++col)
+        if (fe.cell(col, 10).ch == U'▀') {
+            if (first < 0)
+                first = col;
+            last = col;
+        }
+    EXPECT_EQ(first, 6);
+    EXPECT_EQ(last, 72);
+    EXPECT_EQ(fe.cell(40, 24).ch, U'▀');
+    EXPECT_EQ(fe.cell(40, 25).ch, U' ') << "nothing below the terminal's last row";
+}
+
+TEST(TtyText, OneCellPerCharacterClippedToItsControl)
+{
+    TtyFrontEnd fe;
+    SIZE helv{6, 13};
+    // Two radio buttons side by side whose texts are wider than they are.
+    RECT articles{78, 211, 137, 226}, illustrations{142, 211, 216, 226};
+    fe.text(94, 212, "Articles", helv, 0, RGB(255, 255, 255), true, articles);
+    fe.text(158, 212, "Illustrations", helv, 0, RGB(255, 255, 255), true, illustrations);
+    std::string row = fe.row_text(16);
+    EXPECT_EQ(row.substr(19, 8), "Articles");
+    EXPECT_EQ(row.substr(32), "Illustratio");
+}
+
+TEST(TtyText, AnsiBytesBecomeUnicode)
+{
+    TtyFrontEnd fe;
+    fe.text(0, 0, "caf\xE9 \x80", SIZE{8, 16}, 0, RGB(255, 255, 255), false, kScreen);
+    EXPECT_EQ(fe.row_text(0), "café €");
+}
+
+TEST(TtyFrame, ClientDrawingKeepsTheFrameAndCaption)
+{
+    TtyFrontEnd fe;
+    RECT frame{13, 53, 387, 315};
+    PartInfo info{Part::DialogFrame, win16::kActive, "Zavizur ed aza Didez Adoz"};
+    fe.part(frame, info, kScreen);
+    // The client area, a pixel or two inside the frame, erased.
+    fe.fill(RECT{17, 75, 383, 311}, RGB(255, 255, 255), RECT{17, 75, 383, 311});
+    fe.fill(RECT{14, 54, 386, 314}, RGB(192, 192, 192), RECT{14, 54, 386, 314});
+    // The top line is the caption bar.
+    EXPECT_EQ(fe.row_text(4),
+              "   ╔                       Zavizur ed aza Didez Adoz                        ╗");
+    EXPECT_EQ(fe.cell(3, 10).ch, U'║');
+    EXPECT_EQ(fe.cell(76, 10).ch, U'║');
+    EXPECT_EQ(fe.cell(3, 23).ch, U'╚');
+    EXPECT_EQ(fe.cell(4, 10).bg, 0xC0C0C0u);
+}
+
+TEST(TtyFrame, ViewShiftsToShowTheActiveWindow)
+{
+    struct Case {
+        RECT frame;
+        int cols, rows;
+        LONG vx, vy;
+    } table[] = {
+        {{13, 53, 387, 315}, 80, 25, 0, 0},     // the dialog fits as it is
+        {{100, 150, 450, 350}, 80, 25, 10, 2},  // the popup sticks out right and below
+        {{0, 0, 640, 480}, 80, 25, 0, 0},       // larger than the terminal: its top left
+        {{400, 300, 600, 400}, 40, 12, 80, 19},
+    };
+    for (const Case &c : table) {
+        TtyFrontEnd fe;
+        fe.set_terminal_size(c.cols, c.rows);
+        fe.part(c.frame, PartInfo{Part::WindowFrame, win16::kActive, "x"}, kScreen);
+        POINT v = fe.view_origin();
+        EXPECT_EQ(v.x, c.vx) << c.frame.left;
+        EXPECT_EQ(v.y, c.vy) << c.frame.left;
+    }
+}
+
+TEST(TtyParts, ControlsAsCharacters)
+{
+    struct Case {
+        PartInfo info;
+        RECT r;
+        int row;
+        std::string text;
+    } table[] = {
+        {{Part::PushButton, win16::kNormal, {}}, {298, 209, 358, 229}, 16, "<          >"},
+        {{Part::PushButton, win16::kDefault, {}}, {298, 209, 358, 229}, 16, "<<        >>"},
+        {{Part::RadioButton, win16::kChecked, {}}, {298, 209, 310, 222}, 16, "(•)"},
+        {{Part::RadioButton, win16::kNormal, {}}, {298, 209, 310, 222}, 16, "( )"},
+        {{Part::CheckBox, win16::kChecked, {}}, {298, 209, 310, 222}, 16, "[x]"},
+        {{Part::SysMenuBox, win16::kNormal, {}}, {298, 209, 316, 222}, 16, "[-]"},
+    };
+    for (const Case &c : table) {
+        TtyFrontEnd fe;
+        fe.part(c.r, c.info, kScreen);
+        EXPECT_EQ(fe.row_text(c.row).substr(60), c.text) << int(c.info.part);
+    }
+}
+
+TEST(TtyParts, ScrollBarThumbFollowsThePosition)
+{
+    struct Case {
+        int pos, range, page;
+        std::u32string bar;
+    } table[] = {
+        {0, 20, 10, U"▲████░░░░▼"},
+        {10, 20, 10, U"▲░░░░████▼"},
+        {5, 20, 10, U"▲░░████░░▼"},
+        {0, 5, 10, U"▲████████▼"},
+    };
+    for (const Case &c : table) {
+        TtyFrontEnd fe;
+        PartInfo info{Part::VScrollBar, win16::kNormal, {}, c.pos, c.range, c.page};
+        fe.part(RECT{100, 0, 110, 130}, info, kScreen);
+        std::u32string got;
+        for (int row = 0; row < 10; ++row)
+            got += fe.cell(21, row).ch;
+        EXPECT_EQ(got, c.bar) << c.pos;
+    }
+}
+
+TEST(TtyParts, DisabledLooksDim)
+{
+    TtyFrontEnd fe;
+    fe.part(RECT{298, 209, 358, 229}, PartInfo{Part::PushButton, win16::kDisabled, {}}, kScreen);
+    EXPECT_TRUE(fe.cell(61, 16).attr & win16::kAttrDim);
+}
+
+TEST(TtyPalette, NearestColours)
+{
+    struct Case {
+        uint32_t rgb;
+        win16::ColourDepth depth;
+        int index;
+    } table[] = {
+        {0x000000, win16::ColourDepth::Cube256, 16},
+        {0xFFFFFF, win16::ColourDepth::Cube256, 231},
+        {0xFF0000, win16::ColourDepth::Cube256, 196},
+        {0x808080, win16::ColourDepth::Cube256, 244},
+        {0x000080, win16::ColourDepth::Cube256, 18},
+        {0x000080, win16::ColourDepth::Basic8, 4},
+        {0xC0C0C0, win16::ColourDepth::Basic8, 7},
+        {0x808080, win16::ColourDepth::Basic8, 0},
+        {0x123456, win16::ColourDepth::Direct, 0x123456},
+    };
+    for (const Case &c : table)
+        EXPECT_EQ(win16::palette_index(c.rgb, c.depth), c.index) << std::hex << c.rgb;
+}
+
+}  // namespace

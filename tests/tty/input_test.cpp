@@ -1,0 +1,150 @@
+// The terminal's keys and mouse events as the layer's input events.
+#include <win16/tty.h>
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using win16::InputEvent;
+using win16::TtyFrontEnd;
+
+namespace {
+
+std::vector<InputEvent> drain(TtyFrontEnd &fe)
+{
+    std::vector<InputEvent> out;
+    while (fe.has_pending())
+        out.push_back(fe.pop_pending());
+    return out;
+}
+
+TEST(TtyInput, KeysBecomeDownCharUp)
+{
+    struct Case {
+        int code;
+        bool is_key, alt;
+        WORD vk;
+        char ch;
+        bool shift, alt_out;
+    } table[] = {
+        {'\t', false, false, VK_TAB, '\t', false, false},
+        {KEY_BTAB, true, false, VK_TAB, 0, true, false},
+        {'\r', false, false, VK_RETURN, '\r', false, false},
+        {KEY_ENTER, true, false, VK_RETURN, '\r', false, false},
+        {KEY_DOWN, true, false, VK_DOWN, 0, false, false},
+        {KEY_UP, true, false, VK_UP, 0, false, false},
+        {KEY_HOME, true, false, VK_HOME, 0, false, false},
+        {KEY_END, true, false, VK_END, 0, false, false},
+        {KEY_PPAGE, true, false, VK_PRIOR, 0, false, false},
+        {KEY_NPAGE, true, false, VK_NEXT, 0, false, false},
+        {'g', false, false, 'G', 'g', false, false},
+        {'G', false, false, 'G', 'G', true, false},
+        {'7', false, false, '7', '7', false, false},
+        {0xE9, false, false, 0, '\xE9', false, false},    // é, typed as Unicode
+        {0x20AC, false, false, 0, '\x80', false, false},  // €
+        {KEY_F(52), true, false, VK_F4, 0, false, true},  // Alt+F4 from xterm
+        {KEY_F(4), true, true, VK_F4, 0, false, true},    // Escape, F4
+        {'x', false, true, 'X', 'x', false, true},        // Alt+x
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code);
+        TtyFrontEnd fe;
+        fe.decode_key(c.code, c.is_key, c.alt);
+        std::vector<InputEvent> ev = drain(fe);
+        ASSERT_EQ(ev.size(), c.ch ? 3u : 2u);
+        EXPECT_EQ(ev.front().kind, InputEvent::KeyDown);
+        EXPECT_EQ(ev.back().kind, InputEvent::KeyUp);
+        for (const InputEvent &e : ev) {
+            EXPECT_EQ(e.vk, c.vk);
+            EXPECT_EQ(e.shift, c.shift);
+            EXPECT_EQ(e.alt, c.alt_out);
+        }
+        if (c.ch) {
+            EXPECT_EQ(ev[1].kind, InputEvent::Char);
+            EXPECT_EQ(ev[1].ch, c.ch);
+        }
+    }
+}
+
+TEST(TtyInput, CharactersWithoutAnAnsiByteAreDropped)
+{
+    TtyFrontEnd fe;
+    fe.decode_key(0x4E2D, false, false);  // a CJK character
+    fe.decode_key(0x01, false, false);
+    EXPECT_FALSE(fe.has_pending());
+}
+
+TEST(TtyInput, EscapeClosesAPopupButCancelsADialog)
+{
+    struct Case {
+        win16::Part frame;
+        WORD vk;
+        bool alt;
+    } table[] = {
+        {win16::Part::DialogFrame, VK_ESCAPE, false},
+        {win16::Part::WindowFrame, VK_F4, true},
+    };
+    for (const Case &c : table) {
+        TtyFrontEnd fe;
+        fe.part(RECT{100, 150, 450, 350}, win16::PartInfo{c.frame, win16::kActive, "HEART"},
+                RECT{0, 0, 640, 480});
+        fe.decode_key(27, false, false);
+        std::vector<InputEvent> ev = drain(fe);
+        ASSERT_FALSE(ev.empty());
+        EXPECT_EQ(ev[0].vk, c.vk);
+        EXPECT_EQ(ev[0].alt, c.alt);
+    }
+}
+
+TEST(TtyInput, CtrlCQuits)
+{
+    TtyFrontEnd fe;
+    fe.decode_key(3, false, false);
+    std::vector<InputEvent> ev = drain(fe);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].kind, InputEvent::Quit);
+}
+
+// A click lands on a pixel of what the cell shows, even where the control
+// covers only part of the cell's pixels.
+TEST(TtyInput, ClickLandsInsideTheControlUnderTheCell)
+{
+    TtyFrontEnd fe;
+    RECT ok{232, 210, 292, 229};  // the OK button: its top row's cell starts above it
+    fe.fill(ok, RGB(192, 192, 192), ok);
+    fe.decode_mouse(50, 16, BUTTON1_PRESSED);
+    fe.decode_mouse(50, 16, BUTTON1_RELEASED);
+    std::vector<InputEvent> ev = drain(fe);
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].kind, InputEvent::MouseDown);
+    EXPECT_EQ(ev[1].kind, InputEvent::MouseUp);
+    for (const InputEvent &e : ev) {
+        EXPECT_GE(e.x, ok.left);
+        EXPECT_LT(e.x, ok.right);
+        EXPECT_GE(e.y, ok.top);
+        EXPECT_LT(e.y, ok.bottom);
+    }
+}
+
+TEST(TtyInput, WheelAndStrayRelease)
+{
+    TtyFrontEnd fe;
+    fe.decode_mouse(10, 10, BUTTON4_PRESSED);
+    fe.decode_mouse(10, 10, BUTTON5_PRESSED);
+    fe.decode_mouse(10, 10, BUTTON1_RELEASED);  // its press never came
+    std::vector<InputEvent> ev = drain(fe);
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].kind, InputEvent::Wheel);
+    EXPECT_LT(ev[0].wheel, 0);
+    EXPECT_GT(ev[1].wheel, 0);
+}
+
+TEST(TtyInput, NoTerminalGivesQuitWhenWaiting)
+{
+    TtyFrontEnd fe;
+    EXPECT_EQ(fe.next_event(false).kind, InputEvent::None);
+    EXPECT_EQ(fe.next_event(true).kind, InputEvent::Quit);
+}
+
+}  // namespace

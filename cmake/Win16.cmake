@@ -45,5 +45,7 @@ function(win16_add_module name)
     BUILD_RPATH "${QUORVEL_MODULE_DIR}"
     INSTALL_RPATH "$ORIGIN")
   target_include_directories(${name} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/win16/crt/include)
-  target_link_libraries(${name} PRIVATE win16 win16_crt0 ${M_LINK})
+  # The start-up's stub is exported but never called, so the whole of the
+  # start-up goes in, not only what the module's code refers to.
+  target_link_libraries(${name} PRIVATE win16 "$<LINK_LIBRARY:WHOLE_ARCHIVE,win16_crt0>" ${M_LINK})
 endfunction()

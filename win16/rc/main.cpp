@@ -1,10 +1,61 @@
-// win16rc: compiles a module definition and a resource script into the
-// module's image.
-#include <cstdio>
+// win16rc: compiles a module definition (.def) and a resource script (.rc)
+// into one C++ source that defines the module's image.
+#include "def_file.h"
+#include "emit.h"
+#include "script.h"
+
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
 
 int main(int argc, char **argv)
 {
-    (void)argc, (void)argv;
-    std::fprintf(stderr, "win16rc: not built yet\n");
-    return 2;
+    CLI::App app{
+        "win16rc: compiles a module definition and a resource script into the module's image, "
+        "a C++ source that defines w16_module_image"};
+    std::string def_file, rc_file, output;
+    std::vector<std::string> include_dirs;
+    app.add_option("--def", def_file, "the module definition (.def)")->required();
+    app.add_option("--rc", rc_file, "the resource script (.rc)");
+    app.add_option("-I", include_dirs,
+                   "a folder for #include files and the files that the script names");
+    app.add_option("-o", output, "the C++ file to write")->required();
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        win16rc::ModuleDefinition def = win16rc::read_module_definition(def_file);
+        win16rc::ResourceScript script;
+        std::string sources = std::filesystem::path(def_file).filename().string();
+        if (!rc_file.empty()) {
+            std::vector<std::filesystem::path> dirs(include_dirs.begin(), include_dirs.end());
+            script = win16rc::read_resource_script(rc_file, dirs);
+            sources += " and " + std::filesystem::path(rc_file).filename().string();
+        }
+        std::ostringstream text;
+        win16rc::write_image(text, def, script, sources);
+
+        // Written beside the output and renamed, so that a failed run never
+        // leaves half an image for the build to compile.
+        std::string partial = output + ".partial";
+        {
+            std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+            out << text.str();
+            out.close();
+            if (!out) {
+                std::filesystem::remove(partial);
+                std::cerr << "win16rc: cannot write " << output << "\n";
+                return 1;
+            }
+        }
+        std::filesystem::rename(partial, output);
+    } catch (const win16rc::Error &e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    } catch (const std::exception &e) {
+        std::cerr << "win16rc: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "model.h"
+
+#include <ostream>
+
+namespace win16rc {
+
+// Writes the C++ source that defines the module's image.
+void write_image(std::ostream &out, const ModuleDefinition &def, const ResourceScript &script,
+                 const std::string &sources);
+
+}  // namespace win16rc

@@ -62,8 +62,8 @@ bool has_capital(const std::string &key)
 
 bool is_id(const std::string &s)
 {
-    return !s.empty() && s.size() <= 5 &&
-           s.find_first_not_of("0123456789") == std::string::npos && std::stoi(s) <= 32767;
+    return !s.empty() && s.size() <= 5 && s.find_first_not_of("0123456789") == std::string::npos &&
+           std::stoi(s) <= 32767;
 }
 
 std::vector<std::string> split_commas(const std::string &line)
@@ -144,8 +144,8 @@ std::vector<LinkLine> link_file(const std::string &name)
         EXPECT_FALSE(has_capital(l.key)) << name << ": " << l.key;
         EXPECT_FALSE(l.key.empty() || l.key.front() == ' ' || l.key.back() == ' ') << name;
         // Ascending as unsigned bytes, one line per key: strcmp's order.
-        EXPECT_LT(std::strcmp(prev.c_str(), l.key.c_str()), 0) << name << ": " << prev << " / "
-                                                               << l.key;
+        EXPECT_LT(std::strcmp(prev.c_str(), l.key.c_str()), 0)
+            << name << ": " << prev << " / " << l.key;
         prev = l.key;
         for (size_t i = 1; i < f.size(); ++i) {
             EXPECT_TRUE(is_id(f[i])) << name << ": " << line;
@@ -210,7 +210,7 @@ TEST(Disc, IllustrationLinksAscendAndNameTitledBitmaps)
 
 TEST(Disc, EveryIllustrationHasABitmapThatLoads)
 {
-    std::set<std::pair<int, int>> kinds;   // (bits per pixel, compression)
+    std::set<std::pair<int, int>> kinds;  // (bits per pixel, compression)
     for (const auto &[id, title] : image_titles()) {
         fs::path p = bitmap_of(id);
         SDL_Surface *s = SDL_LoadBMP(p.c_str());
@@ -289,15 +289,15 @@ TEST(Generator, RefusesSourcesOutOfFormat)
     } cases[] = {
         {"comma in a keyword", "d 1 | Title | heart, left | Text.\n", good_image, good_gloss,
          "articles.txt:1: keyword \"heart, left\" holds a comma"},
-        {"illustration title over 74",
-         good_article, "d 5 8bit | " + std::string(75, 'x') + " | key | E 1 1 1 1 red\n",
-         good_gloss, "illustrations.txt:1: the title is longer than 74 characters"},
+        {"illustration title over 74", good_article,
+         "d 5 8bit | " + std::string(75, 'x') + " | key | E 1 1 1 1 red\n", good_gloss,
+         "illustrations.txt:1: the title is longer than 74 characters"},
         {"article title over 149", "d 1 | " + std::string(150, 'x') + " | key | Text.\n",
          good_image, good_gloss, "articles.txt:1: the title is longer than 149 characters"},
-        {"character outside the code page", "d 1 | Title \xe2\x86\x92 | key | Text.\n",
-         good_image, good_gloss, "articles.txt:1: character U+8594 has no place on the disc"},
-        {"id beyond 16 bits", good_article, "d 40000 8bit | P | key | E 1 1 1 1 red\n",
-         good_gloss, "illustrations.txt:1: 40000 is out of range"},
+        {"character outside the code page", "d 1 | Title \xe2\x86\x92 | key | Text.\n", good_image,
+         good_gloss, "articles.txt:1: character U+2192 has no place on the disc"},
+        {"id beyond 16 bits", good_article, "d 40000 8bit | P | key | E 1 1 1 1 red\n", good_gloss,
+         "illustrations.txt:1: 40000 is out of range"},
         {"illustration twice", good_article, good_image + good_image, good_gloss,
          "illustrations.txt:2: illustration 5 is there twice"},
         {"term defined twice", good_article, good_image, good_gloss + "dm | key | Again.\n",

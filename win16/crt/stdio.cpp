@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +117,36 @@ int open_host_file(std::string_view dos_path)
     return fd;
 }
 
+// The first byte of p[0, n) that ends or changes a line: an LF, and in text
+// mode also a CR or 0x1A; nullptr when there is none.  Both modes look for
+// their bytes in one pass, 16 bytes at a time where the machine has SSE2
+// (binary mode simply looks for the LF three times over).
+const char *find_line_byte(const char *p, size_t n, bool text)
+{
+    const char cr_byte = text ? '\r' : '\n';
+    const char ctrl_z_byte = text ? kCtrlZ : '\n';
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8(cr_byte);
+    const __m128i ctrl_z = _mm_set1_epi8(ctrl_z_byte);
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                   _mm_cmpeq_epi8(v, ctrl_z));
+        if (int bits = _mm_movemask_epi8(hit)) {
+            return p + i + __builtin_ctz(static_cast<unsigned>(bits));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '\n' || p[i] == cr_byte || p[i] == ctrl_z_byte) {
+            return p + i;
+        }
+    }
+    return nullptr;
+}
+
 // Copies from the buffer into `out` up to and including a line end, at most
 // `room` bytes, and returns how many it stored.  Binary mode gives the bytes
 // as stored.  Text mode drops a CR right before an LF, keeps a lone CR, and
@@ -124,26 +157,21 @@ size_t read_line(Stream &fp, char *out, size_t room)
     while (got < room && fp.fill()) {
         const char *src = fp.buf.get() + fp.pos;
         size_t avail = std::min(fp.len - fp.pos, room - got);
-        const char *nl = static_cast<const char *>(std::memchr(src, '\n', avail));
-        size_t span = nl ? static_cast<size_t>(nl - src) + 1 : avail;
-        const char *stop = nullptr;
-        const char *z = nullptr;
-        if (fp.text) {
-            const char *cr = static_cast<const char *>(std::memchr(src, '\r', span));
-            z = static_cast<const char *>(std::memchr(src, kCtrlZ, span));
-            stop = cr && (!z || cr < z) ? cr : z;
+        const char *stop = find_line_byte(src, avail, fp.text);
+        size_t take = stop ? static_cast<size_t>(stop - src) : avail;
+        if (stop && *stop == '\n') {
+            ++take;
         }
-        size_t take = stop ? static_cast<size_t>(stop - src) : span;
         std::memcpy(out + got, src, take);
         got += take;
         fp.pos += take;
         if (!stop) {
-            if (nl) {
-                break;
-            }
             continue;
         }
-        if (stop == z) {
+        if (*stop == '\n') {
+            break;
+        }
+        if (*stop == kCtrlZ) {
             fp.end_at_ctrl_z();
             break;
         }

@@ -1,0 +1,289 @@
+// The interactive book: a window with a keyword field, the five body
+// systems and a "Look up" button that calls the module's DISPLAYDIALOG, and
+// the page that the call returned, on the text front end.
+#include "book.h"
+
+#include <windows.h>
+#include <win16/cp1252.h>
+#include <win16/dos.h>
+#include <win16/frontend.h>
+#include <win16/loader.h>
+#include <win16/tty.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace quorvel {
+
+namespace {
+
+using DisplayDialogFn = INT(FAR PASCAL *)(HWND, WORD, LPSTR, LPSTR);
+
+// The title is mounted as the disc in drive E:, as the book found it.
+constexpr char kDrive = 'E';
+char kIndexPath[] = "E:\\INDEX\\";
+constexpr size_t kKeywordSize = 50;  // the module keeps at most 49 characters
+
+// The body systems in the order of DISPLAYDIALOG's numbers.
+const char *const kSystems[5] = {"Digestive", "Musculoskeletal", "Nervous", "Respiratory",
+                                 "Urinary"};
+
+enum : INT {
+    IDC_KEYLABEL = 200,
+    IDC_KEYWORD = 201,
+    IDC_SYSTEM1 = 211,  // to IDC_SYSTEM1 + 4
+    IDC_LOOKUP = 220,
+    IDC_QUIT = 221,
+    IDC_HEADING = 230,
+    IDC_PAGETEXT = 231,
+};
+
+const char kBookClass[] = "QuorvelBook";
+
+struct Page {
+    std::string heading, text;  // Windows ANSI
+};
+
+struct Book {
+    DisplayDialogFn display = nullptr;
+    std::map<int, Page> pages;
+    HWND wnd = 0;
+    int system = 3;
+} book;
+
+// BOOK\pages.txt: for each page a line "ID,HEADING", its text on the lines
+// after it, and an empty line; Windows ANSI, CR LF.
+std::map<int, Page> read_pages(const std::filesystem::path &file)
+{
+    std::map<int, Page> pages;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    Page *current = nullptr;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty()) {
+            current = nullptr;
+            continue;
+        }
+        if (!current) {
+            size_t comma = line.find(',');
+            if (comma == std::string::npos || comma == 0)
+                continue;
+            int id = std::atoi(line.substr(0, comma).c_str());
+            current = &pages[id];
+            current->heading = line.substr(comma + 1);
+            continue;
+        }
+        if (!current->text.empty())
+            current->text += "\r\n";
+        current->text += line;
+    }
+    return pages;
+}
+
+void show_page(int page_id)
+{
+    std::string heading, text;
+    if (page_id == 0) {
+        heading = "No page was chosen.";
+    } else if (auto it = book.pages.find(page_id); it != book.pages.end()) {
+        heading = it->second.heading + "  (page " + std::to_string(page_id) + ")";
+        text = it->second.text;
+    } else {
+        heading = "Page " + std::to_string(page_id);
+        text = "This page is not in the book.";
+    }
+    SetDlgItemText(book.wnd, IDC_HEADING, heading.c_str());
+    SetDlgItemText(book.wnd, IDC_PAGETEXT, text.c_str());
+}
+
+void look_up()
+{
+    char keyword[kKeywordSize];
+    GetDlgItemText(book.wnd, IDC_KEYWORD, keyword, sizeof(keyword));
+    if (keyword[0] == '\0') {
+        MessageBeep(MB_ICONEXCLAMATION);
+        SetDlgItemText(book.wnd, IDC_HEADING, "Type a keyword first.");
+        SetFocus(GetDlgItem(book.wnd, IDC_KEYWORD));
+        return;
+    }
+    for (int i = 0; i < 5; ++i)
+        if (IsDlgButtonChecked(book.wnd, IDC_SYSTEM1 + i))
+            book.system = i + 1;
+    int page = book.display(book.wnd, WORD(book.system), keyword, kIndexPath);
+    show_page(page);
+}
+
+HWND child(const char *cls, const char *text, DWORD style, int x, int y, int w, int h, INT id)
+{
+    return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, INT(x), INT(y), INT(w), INT(h),
+                        book.wnd, HMENU(id), 0, nullptr);
+}
+
+// Laid out for an 80 x 25 terminal: the keyword line at the top, the body
+// systems down the left, the page to their right.
+void create_children(HWND wnd)
+{
+    book.wnd = wnd;
+    child("Static", "Keyword:", SS_LEFT, 8, 6, 45, 13, IDC_KEYLABEL);
+    child("Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, 55, 6, 180, 13, IDC_KEYWORD);
+    child("Button", "Look up", WS_TABSTOP | BS_DEFPUSHBUTTON, 245, 3, 65, 20, IDC_LOOKUP);
+    child("Button", "Quit", WS_TABSTOP | BS_PUSHBUTTON, 318, 3, 60, 20, IDC_QUIT);
+    for (int i = 0; i < 5; ++i)
+        child("Button", kSystems[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), 8,
+              39 + 26 * i, 100, 13, INT(IDC_SYSTEM1 + i));
+    CheckRadioButton(wnd, IDC_SYSTEM1, IDC_SYSTEM1 + 4, INT(IDC_SYSTEM1 + book.system - 1));
+    child("Static", "Type a keyword and press Look up.", SS_LEFT | WS_GROUP, 115, 39, 270, 13,
+          IDC_HEADING);
+    child("Edit", "", WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 115, 65, 270, 210,
+          IDC_PAGETEXT);
+}
+
+LRESULT FAR PASCAL book_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_CREATE:
+        create_children(wnd);
+        return 0;
+    case WM_SETFOCUS:
+        SetFocus(GetDlgItem(wnd, IDC_KEYWORD));
+        return 0;
+    case WM_COMMAND:
+        switch (GET_WM_COMMAND_ID(wp, lp)) {
+        case IDOK:
+        case IDC_LOOKUP:
+            look_up();
+            return 0;
+        case IDCANCEL:
+        case IDC_QUIT:
+            DestroyWindow(wnd);
+            return 0;
+        }
+        break;
+    case WM_DESTROY:
+        book.wnd = 0;
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProc(wnd, msg, wp, lp);
+}
+
+HWND create_book_window()
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = book_proc;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = HBRUSH(GetStockObject(LTGRAY_BRUSH));
+    wc.lpszClassName = kBookClass;
+    RegisterClass(&wc);
+    HWND wnd = CreateWindow(kBookClass, "Quorvel: the book", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+                            0, 400, 325, 0, 0, 0, nullptr);
+    if (wnd) {
+        ShowWindow(wnd, SW_SHOW);
+        UpdateWindow(wnd);
+    }
+    return wnd;
+}
+
+int fail(const std::string &message)
+{
+    std::cerr << "quorvel: " << message << "\n";
+    return 2;
+}
+
+}  // namespace
+
+int run_book(const BookOptions &options)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (options.system < 1 || options.system > 5)
+        return fail("the body system must be a number from 1 to 5, not " +
+                    std::to_string(options.system));
+    if (!fs::is_directory(options.title, ec))
+        return fail("no title at " + options.title.string());
+    win16::dos::mount(kDrive, options.title);
+    if (!win16::dos::resolve("E:\\INDEX\\mapfile"))
+        return fail("no title at " + options.title.string() + " (it has no INDEX\\mapfile)");
+
+    std::string keyword;
+    if (options.keyword) {
+        size_t bad = 0;
+        auto ansi = win16::cp1252::from_utf8(*options.keyword, &bad);
+        if (!ansi)
+            return fail("the keyword holds a character that the title cannot have (at byte " +
+                        std::to_string(bad) + ")");
+        if (ansi->empty())
+            return fail("the keyword is empty");
+        if (ansi->size() >= kKeywordSize)
+            return fail("the keyword is longer than " + std::to_string(kKeywordSize - 1) +
+                        " characters");
+        keyword = *ansi;
+    }
+    if (auto pages = win16::dos::resolve("E:\\BOOK\\pages.txt"))
+        book.pages = read_pages(*pages);
+    book.system = options.system;
+
+    win16::set_module_path({options.module_dir});
+    win16::TtyFrontEnd fe;
+    std::string error;
+    if (!fe.open(error))
+        return fail(error);
+    win16::set_front_end(&fe);
+
+    HINSTANCE module = LoadLibrary("QUORVEL");
+    if (module < HINSTANCE_ERROR) {
+        win16::set_front_end(nullptr);
+        fe.close();
+        return fail("the module QUORVEL cannot be loaded: " + win16::last_load_error());
+    }
+    book.display = reinterpret_cast<DisplayDialogFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "DISPLAYDIALOG")));
+    if (!book.display) {
+        FreeLibrary(module);
+        win16::set_front_end(nullptr);
+        fe.close();
+        return fail("the module QUORVEL has no DISPLAYDIALOG");
+    }
+
+    int status = 0;
+    int page = 0;
+    HWND wnd = create_book_window();
+    if (!wnd) {
+        status = -1;
+    } else if (options.keyword) {
+        char buf[kKeywordSize];
+        std::snprintf(buf, sizeof(buf), "%s", keyword.c_str());
+        SetDlgItemText(wnd, IDC_KEYWORD, buf);
+        page = book.display(wnd, WORD(options.system), buf, kIndexPath);
+        if (book.wnd)
+            DestroyWindow(book.wnd);
+    } else {
+        MSG msg;
+        while (GetMessage(&msg, 0, 0, 0)) {
+            if (book.wnd && IsDialogMessage(book.wnd, &msg))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (book.wnd)
+            DestroyWindow(book.wnd);
+    }
+    FreeLibrary(module);
+    win16::set_front_end(nullptr);
+    fe.close();
+    if (status < 0)
+        return fail("the book's window cannot be created");
+    if (options.keyword) {
+        std::printf("%d\n", page);
+        return page != 0 ? 0 : 1;
+    }
+    return 0;
+}
+
+}  // namespace quorvel

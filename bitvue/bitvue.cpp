@@ -10,13 +10,13 @@
  */
 #include <windows.h>
 
-#include <win16/dos.h>
 #include <win16/frontend.h>
 #include <win16/gdi.h>
 #include <win16/journal.h>
 
-#include <SDL.h>
 #include <string.h>
+
+#include "bvdecode.h"
 
 #define BV_PATHSIZE 128 /* a DOS path as the caller gives it */
 #define BV_MSGSIZE 200  /* the line shown instead of a picture */
@@ -72,56 +72,6 @@ static void bvCopy(LPSTR lpszDest, UINT cbDest, LPCSTR lpszSrc)
         n = cbDest - 1;
     memcpy(lpszDest, lpszSrc, n);
     lpszDest[n] = '\0';
-}
-
-/* Decodes the file into ghBits.  Returns FALSE, with szBvMsg set, when
-   the path names no file or the file is not a bitmap. */
-static BOOL bvLoad(LPCSTR lpszPath)
-{
-    SDL_Surface *pRead, *pArgb;
-    DWORD FAR *lpBits;
-    INT y, x;
-
-    auto hostPath = win16::dos::resolve(lpszPath);
-    if (!hostPath) {
-        wsprintf(szBvMsg, "Cannot show %s: no such file", (LPSTR)szBvPath);
-        return FALSE;
-    }
-    pRead = SDL_LoadBMP(hostPath->c_str());
-    if (pRead == NULL) {
-        wsprintf(szBvMsg, "%s is not a bitmap", (LPSTR)szBvPath);
-        return FALSE;
-    }
-    pArgb = SDL_ConvertSurfaceFormat(pRead, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(pRead);
-    if (pArgb == NULL || pArgb->w <= 0 || pArgb->h <= 0 || pArgb->w > 32767 || pArgb->h > 32767) {
-        if (pArgb != NULL)
-            SDL_FreeSurface(pArgb);
-        wsprintf(szBvMsg, "%s is not a bitmap", (LPSTR)szBvPath);
-        return FALSE;
-    }
-    ghBits = GlobalAlloc(GHND, (DWORD)pArgb->w * (DWORD)pArgb->h * sizeof(DWORD));
-    lpBits = ghBits ? (DWORD FAR *)GlobalLock(ghBits) : NULL;
-    if (lpBits == NULL) {
-        if (ghBits)
-            GlobalFree(ghBits);
-        ghBits = 0;
-        SDL_FreeSurface(pArgb);
-        wsprintf(szBvMsg, "Not enough memory to show %s", (LPSTR)szBvPath);
-        return FALSE;
-    }
-    gcxBits = (INT)pArgb->w;
-    gcyBits = (INT)pArgb->h;
-    /* A device-independent bitmap has no transparency: every pixel is opaque. */
-    for (y = 0; y < gcyBits; y++) {
-        const Uint32 *pRow =
-            (const Uint32 *)((const Uint8 *)pArgb->pixels + (long)y * pArgb->pitch);
-        for (x = 0; x < gcxBits; x++)
-            lpBits[(long)y * gcxBits + x] = pRow[x] | 0xFF000000u;
-    }
-    GlobalUnlock(ghBits);
-    SDL_FreeSurface(pArgb);
-    return TRUE;
 }
 
 static void bvPaint(HWND hWnd)
@@ -183,12 +133,25 @@ void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner)
 {
     MSG msg;
     BOOL fBitmap;
+    INT nResult;
 
     if (lpszPath == NULL)
         lpszPath = (LPSTR) "";
     bvCopy(szBvPath, sizeof(szBvPath), lpszPath);
     szBvMsg[0] = '\0';
-    fBitmap = bvLoad(lpszPath);
+    nResult = bvDecode(lpszPath, &ghBits, &gcxBits, &gcyBits);
+    switch (nResult) {
+    case BV_NOFILE:
+        wsprintf(szBvMsg, "Cannot show %s: no such file", (LPSTR)szBvPath);
+        break;
+    case BV_NOTBITMAP:
+        wsprintf(szBvMsg, "%s is not a bitmap", (LPSTR)szBvPath);
+        break;
+    case BV_NOMEMORY:
+        wsprintf(szBvMsg, "Not enough memory to show %s", (LPSTR)szBvPath);
+        break;
+    }
+    fBitmap = nResult == BV_OK || nResult == BV_NOMEMORY;
     win16::journal().viewer(lpszPath, hwndOwner, fBitmap);
 
     if (win16::front_end().shows_pictures() && ghBvWnd == 0) {

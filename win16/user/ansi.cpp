@@ -166,6 +166,17 @@ void put_number(Output &out, const Spec &spec, unsigned long magnitude, bool neg
     put_field(out, spec, prefix, buf + sizeof(buf) - len, len, true);
 }
 
+// The bits of an integer argument.  A 16-bit one arrives promoted to int and
+// its low word is the value; a 32-bit one is read as a long and cut to 32
+// bits, whatever the caller's type of that width.
+uint32_t integer_arg(va_list &args, bool is_long)
+{
+    if (is_long) {
+        return static_cast<uint32_t>(va_arg(args, long));
+    }
+    return static_cast<uint16_t>(va_arg(args, int));
+}
+
 }  // namespace
 
 INT WINAPI wvsprintf(LPSTR lpszOutput, LPCSTR lpszFormat, __builtin_va_list lpvArglist)
@@ -213,12 +224,8 @@ INT WINAPI wvsprintf(LPSTR lpszOutput, LPCSTR lpszFormat, __builtin_va_list lpvA
         switch (type) {
         case 'd':
         case 'i': {
-            // A 16-bit argument arrives promoted to int; its low word is the
-            // value.  A 32-bit one is read as a long and cut to 32 bits.
-            long v = is_long ? static_cast<long>(static_cast<int32_t>(
-                                   static_cast<uint32_t>(va_arg(args, unsigned long))))
-                             : static_cast<long>(static_cast<int16_t>(
-                                   static_cast<uint16_t>(va_arg(args, unsigned int))));
+            uint32_t raw = integer_arg(args, is_long);
+            long v = is_long ? long(int32_t(raw)) : long(int16_t(uint16_t(raw)));
             unsigned long mag =
                 v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
             put_number(out, spec, mag, v < 0, 10, false);
@@ -226,12 +233,10 @@ INT WINAPI wvsprintf(LPSTR lpszOutput, LPCSTR lpszFormat, __builtin_va_list lpvA
         }
         case 'u':
         case 'x':
-        case 'X': {
-            unsigned long v = is_long ? static_cast<uint32_t>(va_arg(args, unsigned long))
-                                      : static_cast<uint16_t>(va_arg(args, unsigned int));
-            put_number(out, spec, v, false, type == 'u' ? 10 : 16, type == 'X');
+        case 'X':
+            put_number(out, spec, integer_arg(args, is_long), false, type == 'u' ? 10 : 16,
+                       type == 'X');
             break;
-        }
         case 'c': {
             char c = static_cast<char>(va_arg(args, int));
             put_field(out, spec, "", &c, 1, false);

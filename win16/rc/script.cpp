@@ -317,7 +317,11 @@ private:
     bool skipping() const;
 
     // Expressions.
-    void advance() { tok_ = lexer_.next(); }
+    void advance()
+    {
+        last_line_ = tok_.line;
+        tok_ = lexer_.next();
+    }
     bool is_punct(const char *p) const { return tok_.kind == Token::Punct && tok_.text == p; }
     bool is_keyword(const char *k) const
     {
@@ -345,6 +349,7 @@ private:
     std::vector<std::filesystem::path> dirs_;
     Lexer lexer_;
     Token tok_;
+    int last_line_ = 0;  // of the token before tok_
     std::map<std::string, Define> defines_;
     std::set<std::string> expanding_;
     std::set<std::filesystem::path> included_;
@@ -502,10 +507,12 @@ void ScriptReader::add_define(const std::string &rest, const std::string &file, 
 
 void ScriptReader::expect(const char *p)
 {
+    // Told on the line of what came before: that is where the mark is missing.
     if (!is_punct(p))
-        fail(std::string("expected '") + p + "'" +
-             (tok_.kind == Token::End ? " before the end of the file"
-                                      : " before \"" + tok_.text + "\""));
+        fail_at(last_line_ ? last_line_ : tok_.line,
+                std::string("expected '") + p + "'" +
+                    (tok_.kind == Token::End ? " before the end of the file"
+                                             : " before \"" + tok_.text + "\""));
     advance();
 }
 
@@ -704,6 +711,7 @@ void ScriptReader::icon(ResourceName name)
 void ScriptReader::dialog(ResourceName name)
 {
     Dialog d;
+    int line = tok_.line;
     d.name = name;
     d.x = number("x", -32768, 32767);
     expect(",");
@@ -713,7 +721,6 @@ void ScriptReader::dialog(ResourceName name)
     expect(",");
     d.cy = number("the height", 0, 32767);
 
-    int line = tok_.line;
     bool styled = false;
     uint32_t extra = 0;
     for (;;) {

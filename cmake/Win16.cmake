@@ -3,7 +3,8 @@
 #     [RC <resource script .rc>] [RC_DEPENDS <files the script names>...]
 #     SOURCES <sources>...
 #     [OUTPUT_DIR <folder>]          # default: the build tree's module folder
-#     [LINK <libraries>...])
+#     [LINK <libraries>...]
+#     [HOST_CRT])                    # the system's C runtime headers, not the DOS one
 #
 # Builds a Windows module as a loadable shared object <name>.so (the loader
 # looks a module up by its module name in lower case, so <name> must be
@@ -12,7 +13,7 @@
 # export table.  The module's sources see the DOS C runtime's <stdio.h> and
 # <stdlib.h> instead of the system's.
 function(win16_add_module name)
-  cmake_parse_arguments(M "" "DEF;RC;OUTPUT_DIR" "SOURCES;LINK;RC_DEPENDS" ${ARGN})
+  cmake_parse_arguments(M "HOST_CRT" "DEF;RC;OUTPUT_DIR" "SOURCES;LINK;RC_DEPENDS" ${ARGN})
   if(NOT M_DEF)
     message(FATAL_ERROR "win16_add_module(${name}): DEF is required")
   endif()
@@ -44,7 +45,9 @@ function(win16_add_module name)
     LIBRARY_OUTPUT_DIRECTORY ${M_OUTPUT_DIR}
     BUILD_RPATH "${QUORVEL_MODULE_DIR}"
     INSTALL_RPATH "$ORIGIN")
-  target_include_directories(${name} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/win16/crt/include)
+  if(NOT M_HOST_CRT)
+    target_include_directories(${name} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/win16/crt/include)
+  endif()
   # The start-up's stub is exported but never called, so the whole of the
   # start-up goes in, not only what the module's code refers to.
   target_link_libraries(${name} PRIVATE win16 "$<LINK_LIBRARY:WHOLE_ARCHIVE,win16_crt0>" ${M_LINK})

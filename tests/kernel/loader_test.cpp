@@ -271,3 +271,41 @@ TEST_F(Loader, AttachedImageIsAModuleWithoutStartUp)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> *unloaded = nullptr;
+
+void note_unload(HINSTANCE h)
+{
+    if (unloaded) {
+        const win16::ModuleImage *image = win16::module_image(h);
+        unloaded->push_back(image ? image->module_name : "?");
+    }
+}
+
+TEST_F(Loader, UnloadListenersHearEachModuleThatLeaves)
+{
+    std::vector<std::string> seen;
+    unloaded = &seen;
+    static bool added = false;
+    if (!added)
+        win16::add_unload_listener(note_unload);
+    added = true;
+
+    HINSTANCE h = LoadLibrary("KTEST");
+    ASSERT_GE(h, HINSTANCE_ERROR);
+    LoadLibrary("KTEST");
+    FreeLibrary(h);
+    EXPECT_TRUE(seen.empty()) << "still in use";
+    FreeLibrary(h);
+    EXPECT_EQ(seen, (std::vector<std::string>{"KTEST", "KPEER"}));
+
+    seen.clear();
+    EXPECT_EQ(LoadLibrary("KREFUSE"), 20);
+    EXPECT_EQ(seen, (std::vector<std::string>{"KREFUSE", "KPEER"}))
+        << "a refused module may have registered classes too";
+    unloaded = nullptr;
+}
+
+}  // namespace

@@ -49,6 +49,7 @@ std::string load_error;
 std::vector<HINSTANCE> running;      // modules whose start-up or WEP runs now
 std::set<std::string> being_loaded;  // against import cycles
 WORD next_handle = kFirstHandle;
+std::vector<UnloadListener> unload_listeners;
 
 std::string upper(std::string_view s)
 {
@@ -150,6 +151,20 @@ std::string dl_error()
 }
 
 void free_module(HINSTANCE h);
+void release_imports(const std::vector<HINSTANCE> &imports);
+
+// Takes a module out of memory: those who keep what it registered hear of
+// it first, then its shared object closes, then its imports are freed.
+void unload(HINSTANCE h)
+{
+    for (UnloadListener listener : unload_listeners)
+        listener(h);
+    Module gone = std::move(modules.at(h));
+    modules.erase(h);
+    if (gone.library)
+        dlclose(gone.library);
+    release_imports(gone.imports);
+}
 
 void release_imports(const std::vector<HINSTANCE> &imports)
 {
@@ -303,11 +318,9 @@ HINSTANCE load_new(const std::string &name, std::optional<WORD> heap_size)
         running.pop_back();
         journal().libmain(h, result);
         if (result == 0) {
-            Module gone = std::move(modules.at(h));
-            modules.erase(h);
-            release_imports(gone.imports);
-            dlclose(gone.library);
-            return fail(kRefused, gone.name + ": LibMain refused the load");
+            std::string name = modules.at(h).name;
+            unload(h);
+            return fail(kRefused, name + ": LibMain refused the load");
         }
     }
     return h;
@@ -330,11 +343,7 @@ void free_module(HINSTANCE h)
             journal().wep(h, result);
         }
     }
-    Module gone = std::move(modules.at(h));
-    modules.erase(h);
-    if (gone.library)
-        dlclose(gone.library);
-    release_imports(gone.imports);
+    unload(h);
 }
 
 // The module whose data segment `seg` names: -1 is the caller's own, which
@@ -424,6 +433,12 @@ int data_segment_locks(HINSTANCE module)
 {
     Module *m = find(module);
     return m ? m->segment_locks : 0;
+}
+
+void add_unload_listener(UnloadListener listener)
+{
+    if (listener)
+        unload_listeners.push_back(listener);
 }
 
 std::string last_load_error()

@@ -75,6 +75,15 @@ public:
     std::function<bool()> skipping;
 
     Token next();
+    // The characters from here to the next blank: the rest of a file name
+    // written without quotes (quorvel.ico), after its first token.
+    std::string rest_of_word()
+    {
+        size_t start = pos_;
+        while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_])))
+            ++pos_;
+        return text_.substr(start, pos_ - start);
+    }
     const std::string &file() const { return file_; }
 
 private:
@@ -691,12 +700,15 @@ void ScriptReader::skip_load_options()
 
 void ScriptReader::icon(ResourceName name)
 {
-    if (tok_.kind != Token::Text)
-        fail("ICON needs the icon file's name in quotes");
+    if (tok_.kind != Token::Text && tok_.kind != Token::Name)
+        fail("ICON needs the icon file's name");
     int line = tok_.line;
-    std::filesystem::path file = find_file(tok_.text, true);
+    std::string name_text = tok_.text;
+    if (tok_.kind == Token::Name)
+        name_text += lexer_.rest_of_word();
+    std::filesystem::path file = find_file(name_text, true);
     if (file.empty())
-        fail_at(line, "cannot find the icon file " + tok_.text);
+        fail_at(line, "cannot find the icon file " + name_text);
     advance();
     Icon icon;
     icon.name = name;

@@ -42,6 +42,13 @@ void *module_symbol(HINSTANCE module, const char *symbol);
 // segment (LibMain releases it with UnlockSegment(-1)).
 int data_segment_locks(HINSTANCE module);
 
+// Called with a module that leaves memory (after its WEP on the last
+// FreeLibrary, or when its start-up refused the load), before its shared
+// object is closed: what it registered (window classes) must go with it,
+// as Windows drops a module's classes when it frees the module.
+using UnloadListener = void (*)(HINSTANCE module);
+void add_unload_listener(UnloadListener listener);
+
 // The last error text of the loader (file not found, missing symbol ...), for messages.
 std::string last_load_error();
 

@@ -200,8 +200,12 @@ typedef struct tagCREATESTRUCT {
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
-/* Windows 3.1 has no wheel; the front ends' wheel reaches controls as this. */
+/* Windows 3.1 has no wheel; the front ends' wheel reaches controls as this.
+   wParam (16 bits here) is the signed delta, 120 per line, positive away
+   from the user (upwards); lParam holds the screen point. */
 #define WM_MOUSEWHEEL 0x020A
+#define WHEEL_DELTA 120
+#define GET_WHEEL_DELTA_WPARAM(wp) ((INT)(WORD)(wp))
 #define WM_USER 0x0400
 
 /* WM_SYSCOMMAND */
@@ -469,6 +473,15 @@ typedef struct tagCREATESTRUCT {
 #define OPAQUE 2
 
 /* System colours (GetSysColor) */
+#define COLOR_SCROLLBAR 0
+#define COLOR_BACKGROUND 1
+#define COLOR_ACTIVECAPTION 2
+#define COLOR_INACTIVECAPTION 3
+#define COLOR_WINDOWFRAME 6
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_BTNSHADOW 16
+#define COLOR_BTNTEXT 18
+#define COLOR_BTNHIGHLIGHT 20
 #define COLOR_WINDOW 5
 #define COLOR_WINDOWTEXT 8
 #define COLOR_BTNFACE 15
@@ -594,6 +607,9 @@ INT WINAPI GetWindowTextLength(HWND hwnd);
 LONG WINAPI GetWindowLong(HWND hwnd, INT nOffset);
 LONG WINAPI SetWindowLong(HWND hwnd, INT nOffset, LONG nVal);
 WORD WINAPI GetWindowWord(HWND hwnd, INT nOffset);
+WORD WINAPI SetWindowWord(HWND hwnd, INT nOffset, WORD wVal);
+/* The window rectangle whose client area is *lprc, for a window of this style. */
+BOOL WINAPI AdjustWindowRect(LPRECT lprc, DWORD dwStyle, BOOL fMenu);
 INT WINAPI GetClassName(HWND hwnd, LPSTR lpszClassName, INT cchClassName);
 void WINAPI GetClientRect(HWND hwnd, LPRECT lprc);
 void WINAPI GetWindowRect(HWND hwnd, LPRECT lprc);
@@ -620,6 +636,9 @@ HWND WINAPI GetFocus(void);
 HWND WINAPI SetCapture(HWND hwnd);
 void WINAPI ReleaseCapture(void);
 HWND WINAPI GetCapture(void);
+/* The state of a key (VK_SHIFT, VK_CONTROL, VK_MENU, VK_LBUTTON) when the
+   message last taken from the queue was made: negative while it is down. */
+INT WINAPI GetKeyState(INT nVirtKey);
 void WINAPI CreateCaret(HWND hwnd, HANDLE hbmp, INT nWidth, INT nHeight);
 void WINAPI DestroyCaret(void);
 void WINAPI HideCaret(HWND hwnd);

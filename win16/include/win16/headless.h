@@ -16,7 +16,8 @@ class HeadlessFrontEnd : public FrontEnd {
 public:
     using IdleHandler = std::function<void(HeadlessFrontEnd &)>;
 
-    void push(const InputEvent &e) { queue_.push_back(e); }
+    // Queues an event; one without a time stamp gets the next one.
+    void push(InputEvent e);
     // Key press (down, the character it makes, up) of a virtual key.
     void key(WORD vk, bool shift = false, bool alt = false);
     // A printable character as the keyboard types it (down, char, up).
@@ -37,6 +38,7 @@ public:
     InputEvent next_event(bool wait) override;
 
 private:
+    void press(const InputEvent &down, InputEvent::Kind release);
     std::deque<InputEvent> queue_;
     IdleHandler idle_;
     DWORD now_ = 1000;

@@ -1,0 +1,415 @@
+// Focus, activation, showing and enabling windows, mouse capture, the caret,
+// cursors, icons and beeps.
+#include "wnd.h"
+#include "internal.h"
+
+#include <win16/frontend.h>
+#include <win16/journal.h>
+#include <win16/loader.h>
+
+#include <algorithm>
+#include <map>
+#include <strings.h>
+
+namespace win16::user {
+namespace {
+
+HWND g_focus = 0;
+HWND g_active = 0;
+HWND g_capture = 0;
+
+struct Caret {
+    HWND owner = 0;
+    INT width = 0, height = 0;
+    INT x = 0, y = 0;
+    int hidden = 1;  // created hidden; ShowCaret counts down to 0
+};
+Caret g_caret;
+
+// The system cursors, and what SetCursor set last.
+constexpr HCURSOR kArrow = 0x7F00, kIBeam = 0x7F01, kWait = 0x7F02;
+HCURSOR g_cursor = 0;
+
+// Icons that LoadIcon made: one handle per picture.
+std::map<HICON, const IconImage *> g_icons;
+HICON g_next_icon = 0x7000;
+
+bool descends_from(HWND hwnd, HWND ancestor)
+{
+    return hwnd && (hwnd == ancestor || IsChild(ancestor, hwnd));
+}
+
+bool can_activate(HWND hwnd, HWND except)
+{
+    Wnd *w = find(hwnd);
+    return w && !w->destroying && !is_child_style(*w) && (w->style & WS_VISIBLE) &&
+           !(w->style & WS_DISABLED) && !descends_from(hwnd, except);
+}
+
+// The window that becomes active when `going` stops being so: its owner, else
+// the topmost other window that can be active.
+HWND next_active(HWND going)
+{
+    Wnd *w = find(going);
+    for (HWND o = w ? w->owner : 0; o; o = find(o) ? find(o)->owner : 0)
+        if (can_activate(o, going))
+            return o;
+    auto &z = z_order();
+    for (auto it = z.rbegin(); it != z.rend(); ++it)
+        if (*it != going && can_activate(*it, going))
+            return *it;
+    return 0;
+}
+
+}  // namespace
+
+void bring_to_top(HWND hwnd)
+{
+    auto &z = z_order();
+    if (std::find(z.begin(), z.end(), hwnd) == z.end())
+        return;
+    z.erase(std::remove(z.begin(), z.end(), hwnd), z.end());
+    z.push_back(hwnd);
+    // Owned windows stay above their owner.
+    std::vector<HWND> owned;
+    for (HWND h : std::vector<HWND>(z))
+        if (Wnd *o = find(h); o && o->owner == hwnd)
+            owned.push_back(h);
+    for (HWND h : owned)
+        bring_to_top(h);
+}
+
+void activate(HWND hwnd)
+{
+    hwnd = top_level_of(hwnd);
+    if (hwnd == g_active)
+        return;
+    const HWND old = g_active;
+    if (old && find(old)) {
+        find(old)->nc_dirty = true;
+        deliver(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd, 0));
+    }
+    g_active = find(hwnd) ? hwnd : 0;
+    if (!g_active) {
+        if (g_focus)
+            SetFocus(0);
+        return;
+    }
+    Wnd *w = find(hwnd);
+    w->nc_dirty = true;
+    bring_to_top(hwnd);
+    invalidate_all(hwnd, true);
+    deliver(hwnd, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(old, 0));
+    // A window that takes no focus of its own on activation still takes it
+    // away from the window that was active.
+    if (g_active == hwnd && g_focus && !descends_from(g_focus, hwnd))
+        SetFocus(hwnd);
+}
+
+void window_going(HWND hwnd)
+{
+    if (g_capture && descends_from(g_capture, hwnd))
+        g_capture = 0;
+    if (g_caret.owner && descends_from(g_caret.owner, hwnd))
+        DestroyCaret();
+    if (g_active && descends_from(g_active, hwnd)) {
+        HWND next = next_active(hwnd);
+        if (next) {
+            activate(next);
+        } else {
+            deliver(g_active, WM_ACTIVATE, WA_INACTIVE, 0);
+            g_active = 0;
+        }
+    }
+    if (g_focus && descends_from(g_focus, hwnd)) {
+        Wnd *w = find(hwnd);
+        HWND parent = w && is_child_style(*w) ? w->parent : 0;
+        SetFocus(parent && !find(parent)->destroying ? parent : 0);
+    }
+}
+
+void show_window(HWND hwnd, INT cmd)
+{
+    Wnd *w = find(hwnd);
+    if (!w)
+        return;
+    const bool was = (w->style & WS_VISIBLE) != 0;
+    const bool child = is_child_style(*w);
+    if (cmd == SW_HIDE) {
+        if (!was)
+            return;
+        deliver(hwnd, WM_SHOWWINDOW, FALSE, 0);
+        w = find(hwnd);
+        if (!w)
+            return;
+        w->style &= ~WS_VISIBLE;
+        if (child)
+            invalidate_all(w->parent, true);
+        else
+            screen_changed();
+        if (g_capture && descends_from(g_capture, hwnd))
+            g_capture = 0;
+        if (!child && g_active == hwnd) {
+            HWND next = next_active(hwnd);
+            if (next)
+                activate(next);
+            else
+                g_active = 0;
+        }
+        if (g_focus && descends_from(g_focus, hwnd))
+            SetFocus(child ? w->parent : 0);
+        caret_changed();
+        return;
+    }
+    if (!was) {
+        deliver(hwnd, WM_SHOWWINDOW, TRUE, 0);
+        w = find(hwnd);
+        if (!w)
+            return;
+        w->style |= WS_VISIBLE;
+        invalidate_all(hwnd, true);
+        caret_changed();
+    }
+    const bool no_activate = cmd == SW_SHOWNOACTIVATE || cmd == SW_SHOWNA ||
+                             cmd == SW_SHOWMINIMIZED || cmd == SW_MINIMIZE;
+    if (!child && !no_activate && !(w->style & WS_DISABLED))
+        activate(hwnd);
+}
+
+void caret_changed()
+{
+    Wnd *w = find(g_caret.owner);
+    if (!w) {
+        front_end().caret(false, 0, 0, 0);
+        return;
+    }
+    RECT c = client_screen_rect(*w);
+    front_end().caret(g_caret.hidden <= 0 && truly_visible(*w), c.left + g_caret.x,
+                      c.top + g_caret.y, g_caret.height);
+}
+
+HWND caret_owner()
+{
+    return g_caret.owner;
+}
+
+const IconImage *icon_image(HICON icon)
+{
+    auto it = g_icons.find(icon);
+    return it == g_icons.end() ? nullptr : it->second;
+}
+
+}  // namespace win16::user
+
+using namespace win16;
+using namespace win16::user;
+
+HWND WINAPI SetFocus(HWND hwnd)
+{
+    const HWND old = g_focus;
+    if (hwnd && !find(hwnd))
+        return 0;
+    if (hwnd == old)
+        return old;
+    if (hwnd) {
+        // Focus in another top-level window activates that window first;
+        // activation may already have moved the focus.
+        HWND top = top_level_of(hwnd);
+        if (top != g_active) {
+            activate(top);
+            if (g_focus == hwnd || !find(hwnd))
+                return old;
+        }
+    }
+    const HWND from = g_focus;
+    if (from && find(from))
+        deliver(from, WM_KILLFOCUS, hwnd, 0);
+    if (hwnd && !find(hwnd))
+        return old;
+    g_focus = hwnd;
+    if (hwnd)
+        deliver(hwnd, WM_SETFOCUS, from, 0);
+    return old;
+}
+
+HWND WINAPI GetFocus(void)
+{
+    return find(g_focus) ? g_focus : 0;
+}
+
+HWND WINAPI SetActiveWindow(HWND hwnd)
+{
+    const HWND old = g_active;
+    Wnd *w = find(hwnd);
+    if (!w)
+        return 0;
+    activate(hwnd);
+    return old;
+}
+
+HWND WINAPI GetActiveWindow(void)
+{
+    return find(g_active) ? g_active : 0;
+}
+
+BOOL WINAPI ShowWindow(HWND hwnd, INT nCmdShow)
+{
+    Wnd *w = find(hwnd);
+    if (!w)
+        return FALSE;
+    const BOOL was = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    journal().window_shown(hwnd, nCmdShow);
+    show_window(hwnd, nCmdShow);
+    return was;
+}
+
+BOOL WINAPI EnableWindow(HWND hwnd, BOOL fEnable)
+{
+    Wnd *w = find(hwnd);
+    if (!w)
+        return FALSE;
+    const BOOL was_disabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
+    if (bool(fEnable) == !was_disabled)
+        return was_disabled;
+    if (fEnable) {
+        w->style &= ~WS_DISABLED;
+    } else {
+        w->style |= WS_DISABLED;
+        if (g_focus && descends_from(g_focus, hwnd))
+            SetFocus(0);
+        if (g_capture && descends_from(g_capture, hwnd))
+            g_capture = 0;
+    }
+    if (find(hwnd)) {
+        invalidate_all(hwnd, true);
+        deliver(hwnd, WM_ENABLE, fEnable ? TRUE : FALSE, 0);
+    }
+    return was_disabled;
+}
+
+HWND WINAPI SetCapture(HWND hwnd)
+{
+    const HWND old = g_capture;
+    g_capture = find(hwnd) ? hwnd : 0;
+    return old;
+}
+
+void WINAPI ReleaseCapture(void)
+{
+    g_capture = 0;
+}
+
+HWND WINAPI GetCapture(void)
+{
+    return find(g_capture) ? g_capture : 0;
+}
+
+void WINAPI CreateCaret(HWND hwnd, HANDLE hbmp, INT nWidth, INT nHeight)
+{
+    (void)hbmp;
+    if (!find(hwnd))
+        return;
+    g_caret = Caret{hwnd, nWidth ? nWidth : INT(1), nHeight ? nHeight : INT(16), 0, 0, 1};
+    caret_changed();
+}
+
+void WINAPI DestroyCaret(void)
+{
+    g_caret = Caret{};
+    front_end().caret(false, 0, 0, 0);
+}
+
+// Only the window that owns the caret hides or shows it.
+void WINAPI HideCaret(HWND hwnd)
+{
+    if (!hwnd || hwnd != g_caret.owner)
+        return;
+    ++g_caret.hidden;
+    caret_changed();
+}
+
+void WINAPI ShowCaret(HWND hwnd)
+{
+    if (!hwnd || hwnd != g_caret.owner || g_caret.hidden <= 0)
+        return;
+    --g_caret.hidden;
+    caret_changed();
+}
+
+void WINAPI SetCaretPos(INT x, INT y)
+{
+    if (!g_caret.owner)
+        return;
+    g_caret.x = x, g_caret.y = y;
+    caret_changed();
+}
+
+HCURSOR WINAPI LoadCursor(HINSTANCE hinst, LPCSTR pszCursor)
+{
+    if (hinst || !IS_INTRESOURCE(pszCursor))
+        return 0;  // the modules of this system carry no cursors
+    if (pszCursor == IDC_ARROW)
+        return kArrow;
+    if (pszCursor == IDC_IBEAM)
+        return kIBeam;
+    if (pszCursor == IDC_WAIT)
+        return kWait;
+    return 0;
+}
+
+HCURSOR WINAPI SetCursor(HCURSOR hcur)
+{
+    const HCURSOR old = g_cursor;
+    g_cursor = hcur;
+    if (hcur)
+        journal().cursor(hcur);
+    Cursor shape = hcur == kArrow   ? Cursor::Arrow
+                   : hcur == kWait  ? Cursor::Wait
+                   : hcur == kIBeam ? Cursor::IBeam
+                                    : Cursor::Other;
+    front_end().cursor(shape);
+    return old;
+}
+
+HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR pszIcon)
+{
+    const ModuleImage *image = module_image(hinst);
+    if (!image || !pszIcon)
+        return 0;
+    for (WORD i = 0; i < image->icon_count; ++i) {
+        const IconImage &icon = image->icons[i];
+        const bool match = IS_INTRESOURCE(pszIcon)
+                               ? (!icon.name && icon.id == LOWORD((uintptr_t)pszIcon))
+                               : (icon.name && strcasecmp(icon.name, pszIcon) == 0);
+        if (!match)
+            continue;
+        for (auto &[h, p] : g_icons)
+            if (p == &icon)
+                return h;
+        HICON h = g_next_icon++;
+        g_icons[h] = &icon;
+        return h;
+    }
+    return 0;
+}
+
+void WINAPI MessageBeep(UINT uAlert)
+{
+    journal().beep(uAlert);
+    front_end().beep(uAlert);
+}
+
+namespace win16::probe {
+HWND focus()
+{
+    return GetFocus();
+}
+HWND active()
+{
+    return GetActiveWindow();
+}
+HCURSOR cursor()
+{
+    return g_cursor;
+}
+}  // namespace win16::probe

@@ -1,0 +1,609 @@
+// Messages: delivery to window procedures, the message queue, the loop's
+// calls (GetMessage, TranslateMessage, DispatchMessage), the input that the
+// front end hands in, and the default window procedure.
+#include "wnd.h"
+#include "internal.h"
+
+#include <win16/frontend.h>
+#include <win16/probe.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+namespace win16 {
+namespace {
+FrontEnd g_null_front_end;
+FrontEnd *g_front_end = &g_null_front_end;
+bool g_input_ended = false;
+probe::MessageSpy g_spy;
+}  // namespace
+
+FrontEnd &front_end()
+{
+    return *g_front_end;
+}
+
+// A new front end may give input again, so the end of input belongs to the
+// front end that said it.
+void set_front_end(FrontEnd *fe)
+{
+    g_front_end = fe ? fe : &g_null_front_end;
+    g_input_ended = false;
+}
+
+void probe::set_message_spy(MessageSpy spy)
+{
+    g_spy = std::move(spy);
+}
+
+}  // namespace win16
+
+namespace win16::user {
+namespace {
+
+// A posted message, with the state of the modifier keys when it was made.
+struct Queued {
+    MSG msg;
+    bool shift, ctrl, alt, lbutton;
+};
+
+std::deque<Queued> g_queue;
+bool g_quit_posted = false;
+INT g_quit_code = 0;
+
+// The key state as of the message last taken from the queue (GetKeyState).
+bool g_shift = false, g_ctrl = false, g_alt = false, g_lbutton = false;
+DWORD g_msg_time = 0;
+
+std::vector<HWND> g_modal;
+
+// Key-down messages whose character the front end hands in separately (as a
+// Char event) carry this bit in lParam, one that Windows 3.1 leaves unused,
+// so that TranslateMessage does not make the character twice.
+constexpr LPARAM kCharComes = LPARAM(1) << 25;
+
+// The last press, for double-clicks.
+struct Press {
+    HWND hwnd = 0;
+    DWORD time = 0;
+    int x = 0, y = 0;
+    bool valid = false;
+};
+Press g_last_press;
+
+// A press on the system-menu box or a scroll bar, acted on at the release.
+struct NcPress {
+    HWND hwnd = 0;
+    enum { None, SysMenu } what = None;
+};
+NcPress g_nc_press;
+
+void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, DWORD time, POINT pt, bool front = false)
+{
+    Queued q{MSG{hwnd, msg, wp, lp, time, pt}, g_shift, g_ctrl, g_alt, g_lbutton};
+    if (front)
+        g_queue.push_front(q);
+    else
+        g_queue.push_back(q);
+}
+
+bool contains(const RECT &r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// The window at a screen point: topmost visible top-level window, then its
+// children from the top of their z-order down.
+HWND window_at(int x, int y)
+{
+    auto &z = z_order();
+    for (auto it = z.rbegin(); it != z.rend(); ++it) {
+        Wnd *w = find(*it);
+        if (!w || !(w->style & WS_VISIBLE) || !contains(window_screen_rect(*w), x, y))
+            continue;
+        for (;;) {
+            HWND inner = 0;
+            if (contains(visible_client(*w), x, y)) {
+                for (HWND c : w->children) {
+                    Wnd *cw = find(c);
+                    if (cw && (cw->style & WS_VISIBLE) && contains(visible_window(*cw), x, y)) {
+                        inner = c;
+                        break;
+                    }
+                }
+            }
+            if (!inner)
+                return w->hwnd;
+            w = find(inner);
+        }
+    }
+    return 0;
+}
+
+bool takes_mouse(HWND hwnd)
+{
+    Wnd *w = find(hwnd);
+    Wnd *top = find(top_level_of(hwnd));
+    return w && top && IsWindowEnabled(hwnd) && IsWindowEnabled(top->hwnd);
+}
+
+WPARAM mouse_keys(bool lbutton)
+{
+    return WPARAM((lbutton ? MK_LBUTTON : 0) | (g_shift ? MK_SHIFT : 0) |
+                  (g_ctrl ? MK_CONTROL : 0));
+}
+
+RECT sysmenu_box(const Wnd &w)
+{
+    RECT wr = window_screen_rect(w);
+    RECT in = nc_insets(w.style & ~(WS_VSCROLL | WS_HSCROLL), is_child_style(w));
+    INT top = INT(wr.top + in.top - GetSystemMetrics(SM_CYCAPTION));
+    INT size = INT(GetSystemMetrics(SM_CYCAPTION));
+    return RECT{INT(wr.left + in.left), top, INT(wr.left + in.left + size), INT(top + size)};
+}
+
+// A press on a window's scroll bar: the code that it sends, and the position.
+bool scroll_hit(const Wnd &w, int x, int y, UINT *msg, WPARAM *code, INT *pos)
+{
+    RECT c = client_screen_rect(w);
+    const INT arrow = INT(GetSystemMetrics(SM_CXVSCROLL));
+    const ScrollBar *bar = nullptr;
+    int along = 0, length = 0;
+    if ((w.style & WS_VSCROLL) && x >= c.right && x < c.right + arrow && y >= c.top &&
+        y < c.bottom) {
+        *msg = WM_VSCROLL;
+        bar = &w.vscroll;
+        along = y - c.top, length = c.bottom - c.top;
+    } else if ((w.style & WS_HSCROLL) && y >= c.bottom && y < c.bottom + arrow && x >= c.left &&
+               x < c.right) {
+        *msg = WM_HSCROLL;
+        bar = &w.hscroll;
+        along = x - c.left, length = c.right - c.left;
+    } else {
+        return false;
+    }
+    const int track = length - 2 * arrow;
+    if (along < arrow || track <= 0) {
+        *code = SB_LINEUP;
+    } else if (along >= length - arrow) {
+        *code = SB_LINEDOWN;
+    } else {
+        const int span = bar->max - bar->min;
+        const int thumb_len = std::min(track, int(arrow));
+        const int thumb = span > 0 ? (bar->pos - bar->min) * (track - thumb_len) / span : 0;
+        const int at = along - arrow;
+        if (at < thumb) {
+            *code = SB_PAGEUP;
+        } else if (at >= thumb + thumb_len) {
+            *code = SB_PAGEDOWN;
+        } else {
+            *code = SB_THUMBPOSITION;
+        }
+        const int free = std::max(1, track - thumb_len);
+        *pos = INT(bar->min + std::clamp(at - thumb_len / 2, 0, free) * span / free);
+    }
+    return true;
+}
+
+void mouse_button(const InputEvent &e, DWORD time, bool down)
+{
+    const POINT pt{INT(e.x), INT(e.y)};
+    if (e.button != 0) {
+        // Only the left button reaches windows; the right one has no use here.
+        return;
+    }
+    g_lbutton = down;
+    HWND capture = GetCapture();
+    HWND target = capture ? capture : window_at(e.x, e.y);
+    if (!target || !takes_mouse(target)) {
+        g_nc_press = {};
+        return;
+    }
+    Wnd *w = find(target);
+    HWND top = top_level_of(target);
+    if (down && !capture && GetActiveWindow() != top)
+        activate(top);
+    if (!find(target))
+        return;
+    w = find(target);
+    const bool client = capture || contains(visible_client(*w), e.x, e.y);
+    if (client) {
+        POINT cp = pt;
+        ScreenToClient(target, &cp);
+        UINT msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        if (down) {
+            const Press &p = g_last_press;
+            const bool dbl = p.valid && p.hwnd == target && (w->cls->style & CS_DBLCLKS) &&
+                             time - p.time <= 500 &&
+                             std::abs(e.x - p.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                             std::abs(e.y - p.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+            if (dbl) {
+                msg = WM_LBUTTONDBLCLK;
+                g_last_press = {};
+            } else {
+                g_last_press = Press{target, time, e.x, e.y, true};
+            }
+        }
+        post(target, msg, mouse_keys(down), MAKELPARAM(cp.x, cp.y), time, pt);
+        return;
+    }
+    // The non-client area.
+    if (!is_child_style(*w) && (w->style & WS_SYSMENU) && (w->style & WS_CAPTION) == WS_CAPTION &&
+        contains(sysmenu_box(*w), e.x, e.y)) {
+        if (down) {
+            g_nc_press = NcPress{target, NcPress::SysMenu};
+        } else if (g_nc_press.what == NcPress::SysMenu && g_nc_press.hwnd == target) {
+            g_nc_press = {};
+            post(target, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(pt.x, pt.y), time, pt);
+        }
+        return;
+    }
+    g_nc_press = {};
+    UINT msg;
+    WPARAM code;
+    INT pos = 0;
+    if (scroll_hit(*w, e.x, e.y, &msg, &code, &pos)) {
+        if (down && code != SB_THUMBPOSITION) {
+            post(target, msg, code, MAKELPARAM(pos, 0), time, pt);
+            post(target, msg, SB_ENDSCROLL, 0, time, pt);
+        } else if (!down && code == SB_THUMBPOSITION) {
+            post(target, msg, code, MAKELPARAM(pos, 0), time, pt);
+            post(target, msg, SB_ENDSCROLL, 0, time, pt);
+        }
+    }
+}
+
+void key_event(const InputEvent &e, DWORD time, bool down)
+{
+    HWND target = GetFocus();
+    bool sys = e.alt;
+    if (!target) {
+        // With no focus the keys go to the active window as system keys.
+        target = GetActiveWindow();
+        sys = true;
+    }
+    if (!target)
+        return;
+    UINT msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    LPARAM lp = 1;
+    if (e.alt)
+        lp |= LPARAM(1) << 29;
+    if (!down)
+        lp |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    if (down && e.ch)
+        lp |= kCharComes;
+    post(target, msg, e.vk, lp, time, POINT{});
+}
+
+void wheel_event(const InputEvent &e, DWORD time)
+{
+    HWND target = window_at(e.x, e.y);
+    if (!target || !takes_mouse(target))
+        target = GetFocus();
+    if (!target || e.wheel == 0)
+        return;
+    // The delta is positive away from the user (upwards), 120 per line.
+    const INT delta = INT(-e.wheel * 120);
+    post(target, WM_MOUSEWHEEL, WPARAM(delta), MAKELPARAM(e.x, e.y), time,
+         POINT{INT(e.x), INT(e.y)});
+}
+
+void handle_event(const InputEvent &e)
+{
+    const DWORD time = e.time ? e.time : GetTickCount();
+    g_shift = e.shift, g_ctrl = e.ctrl, g_alt = e.alt;
+    switch (e.kind) {
+    case InputEvent::Quit:
+        g_input_ended = true;
+        break;
+    case InputEvent::KeyDown:
+        key_event(e, time, true);
+        break;
+    case InputEvent::KeyUp:
+        key_event(e, time, false);
+        break;
+    case InputEvent::Char:
+        if (HWND f = GetFocus())
+            post(f, e.alt ? WM_SYSCHAR : WM_CHAR, BYTE(e.ch), 1, time, POINT{});
+        break;
+    case InputEvent::MouseDown:
+        mouse_button(e, time, true);
+        break;
+    case InputEvent::MouseUp:
+        mouse_button(e, time, false);
+        break;
+    case InputEvent::MouseMove: {
+        HWND capture = GetCapture();
+        HWND target = capture ? capture : window_at(e.x, e.y);
+        if (target && takes_mouse(target)) {
+            Wnd *w = find(target);
+            if (capture || contains(visible_client(*w), e.x, e.y)) {
+                POINT cp{INT(e.x), INT(e.y)};
+                ScreenToClient(target, &cp);
+                post(target, WM_MOUSEMOVE, mouse_keys(g_lbutton), MAKELPARAM(cp.x, cp.y), time,
+                     POINT{INT(e.x), INT(e.y)});
+            }
+        }
+        break;
+    }
+    case InputEvent::Wheel:
+        wheel_event(e, time);
+        break;
+    case InputEvent::None:
+        break;
+    }
+}
+
+bool matches(const MSG &m, HWND hwnd, UINT lo, UINT hi)
+{
+    if (hwnd && m.hwnd != hwnd && !IsChild(hwnd, m.hwnd))
+        return false;
+    if ((lo || hi) && (m.message < lo || m.message > hi))
+        return false;
+    return true;
+}
+
+// The character a key makes, as the US keyboard layout gives it, or 0.
+char key_char(WORD vk, bool shift, bool ctrl)
+{
+    if (vk >= 'A' && vk <= 'Z') {
+        if (ctrl)
+            return char(vk - 'A' + 1);
+        return char(shift ? vk : vk - 'A' + 'a');
+    }
+    if (vk >= '0' && vk <= '9') {
+        static const char shifted[] = ")!@#$%^&*(";
+        return shift ? shifted[vk - '0'] : char(vk);
+    }
+    switch (vk) {
+    case VK_SPACE:
+        return ' ';
+    case VK_RETURN:
+        return 0x0D;
+    case VK_ESCAPE:
+        return 0x1B;
+    case VK_TAB:
+        return 0x09;
+    case VK_BACK:
+        return 0x08;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+bool input_ended()
+{
+    return g_input_ended;
+}
+
+void push_modal(HWND hwnd)
+{
+    g_modal.push_back(hwnd);
+}
+
+void pop_modal(HWND hwnd)
+{
+    auto it = std::find(g_modal.rbegin(), g_modal.rend(), hwnd);
+    if (it != g_modal.rend())
+        g_modal.erase(std::next(it).base());
+}
+
+HWND modal_window()
+{
+    for (auto it = g_modal.rbegin(); it != g_modal.rend(); ++it)
+        if (find(*it))
+            return *it;
+    return 0;
+}
+
+LRESULT deliver(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool spied)
+{
+    Wnd *w = find(hwnd);
+    if (!w || !w->proc)
+        return 0;
+    WNDPROC proc = w->proc;
+    if (spied && g_spy)
+        g_spy(hwnd, msg, wp, lp);
+    return proc(hwnd, msg, wp, lp);
+}
+
+LRESULT probe_send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return deliver(hwnd, msg, wp, lp, false);
+}
+
+void forget_messages(HWND hwnd)
+{
+    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
+                                 [hwnd](const Queued &q) { return q.msg.hwnd == hwnd; }),
+                  g_queue.end());
+    if (g_last_press.hwnd == hwnd)
+        g_last_press = {};
+    if (g_nc_press.hwnd == hwnd)
+        g_nc_press = {};
+}
+
+}  // namespace win16::user
+
+using namespace win16;
+using namespace win16::user;
+
+LRESULT WINAPI SendMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    return deliver(hwnd, uMsg, wParam, lParam);
+}
+
+LRESULT WINAPI CallWindowProc(WNDPROC wndprcPrev, HWND hwnd, UINT uMsg, WPARAM wParam,
+                              LPARAM lParam)
+{
+    return wndprcPrev && find(hwnd) ? wndprcPrev(hwnd, uMsg, wParam, lParam) : 0;
+}
+
+BOOL WINAPI PostMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (hwnd && !find(hwnd))
+        return FALSE;
+    post(hwnd, uMsg, wParam, lParam, GetTickCount(), POINT{});
+    return TRUE;
+}
+
+void WINAPI PostQuitMessage(INT nExitCode)
+{
+    g_quit_posted = true;
+    g_quit_code = nExitCode;
+}
+
+BOOL WINAPI GetMessage(LPMSG lpmsg, HWND hwnd, UINT uMsgFilterMin, UINT uMsgFilterMax)
+{
+    if (!lpmsg)
+        return FALSE;
+    for (;;) {
+        auto it = std::find_if(g_queue.begin(), g_queue.end(), [&](const Queued &q) {
+            return matches(q.msg, hwnd, uMsgFilterMin, uMsgFilterMax);
+        });
+        if (it != g_queue.end()) {
+            Queued q = *it;
+            g_queue.erase(it);
+            *lpmsg = q.msg;
+            g_shift = q.shift, g_ctrl = q.ctrl, g_alt = q.alt, g_lbutton = q.lbutton;
+            g_msg_time = q.msg.time;
+            return q.msg.message != WM_QUIT;
+        }
+        if (g_quit_posted) {
+            g_quit_posted = false;
+            *lpmsg = MSG{0, WM_QUIT, WPARAM(g_quit_code), 0, g_msg_time, POINT{}};
+            return FALSE;
+        }
+        if (g_input_ended) {
+            *lpmsg = MSG{0, WM_QUIT, 0, 0, g_msg_time, POINT{}};
+            return FALSE;
+        }
+        InputEvent e = front_end().next_event(false);
+        if (e.kind == InputEvent::None) {
+            paint_pass();
+            front_end().flush();
+            e = front_end().next_event(true);
+        }
+        handle_event(e);
+    }
+}
+
+BOOL WINAPI TranslateMessage(const MSG FAR *lpmsg)
+{
+    if (!lpmsg || (lpmsg->message != WM_KEYDOWN && lpmsg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    if (lpmsg->lParam & kCharComes)
+        return FALSE;
+    const bool alt = (lpmsg->lParam >> 29) & 1;
+    char ch = key_char(WORD(lpmsg->wParam), g_shift, g_ctrl);
+    if (!ch)
+        return FALSE;
+    post(lpmsg->hwnd, alt ? WM_SYSCHAR : WM_CHAR, BYTE(ch), lpmsg->lParam & 0xFFFFFF, lpmsg->time,
+         lpmsg->pt, true);
+    return TRUE;
+}
+
+LONG WINAPI DispatchMessage(const MSG FAR *lpmsg)
+{
+    if (!lpmsg || !lpmsg->hwnd)
+        return 0;
+    return LONG(deliver(lpmsg->hwnd, lpmsg->message, lpmsg->wParam, lpmsg->lParam));
+}
+
+INT WINAPI GetKeyState(INT nVirtKey)
+{
+    bool down = false;
+    switch (nVirtKey) {
+    case VK_SHIFT:
+        down = g_shift;
+        break;
+    case VK_CONTROL:
+        down = g_ctrl;
+        break;
+    case VK_MENU:
+        down = g_alt;
+        break;
+    case VK_LBUTTON:
+        down = g_lbutton;
+        break;
+    default:
+        break;
+    }
+    return down ? INT(0x8000) : 0;
+}
+
+LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    Wnd *w = find(hwnd);
+    if (!w)
+        return 0;
+    switch (uMsg) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && ((lParam >> 29) & 1)) {
+            HWND top = top_level_of(hwnd);
+            Wnd *t = find(top);
+            if (t && (t->style & WS_SYSMENU))
+                SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_SETTEXT: {
+        const char *s = reinterpret_cast<const char *>(lParam);
+        w->text = s ? s : "";
+        if ((w->style & WS_CAPTION) == WS_CAPTION) {
+            w->nc_dirty = true;
+        }
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        char *buf = reinterpret_cast<char *>(lParam);
+        if (!buf || wParam == 0)
+            return 0;
+        size_t n = std::min(w->text.size(), size_t(wParam) - 1);
+        std::memcpy(buf, w->text.data(), n);
+        buf[n] = 0;
+        return LRESULT(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return LRESULT(w->text.size());
+    case WM_ERASEBKGND: {
+        HBRUSH brush = w->cls->background;
+        bool null_brush = false;
+        brush_colour(brush, &null_brush);
+        if (!brush || null_brush)
+            return 0;
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(HDC(wParam), &r, brush);
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            SetFocus(hwnd);
+        return 0;
+    case WM_MOUSEWHEEL:
+        // A wheel turned over a window that has no use for it scrolls its parent.
+        if (is_child_style(*w) && find(w->parent))
+            return SendMessage(w->parent, uMsg, wParam, lParam);
+        return 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,116 @@
+// The window manager's own records: classes, windows and the handful of
+// things that its files (window.cpp, message.cpp, focus.cpp, paint.cpp),
+// GDI and the probe share.  Nothing outside win16/user and win16/gdi
+// includes this header.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace win16::user {
+
+struct WndClass {
+    std::string name;  // as registered; looked up without regard to case
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    INT cls_extra = 0;
+    INT wnd_extra = 0;
+    HINSTANCE instance = 0;
+    HICON icon = 0;
+    HCURSOR cursor = 0;
+    HBRUSH background = 0;
+    bool global = false;  // CS_GLOBALCLASS: found for any instance
+    ATOM atom = 0;
+};
+
+// A standard scroll bar of a WS_VSCROLL / WS_HSCROLL window.
+struct ScrollBar {
+    INT min = 0, max = 100, pos = 0;
+    INT page = 0;  // lines shown at once, when the owner told (set_scroll_page)
+};
+
+struct Wnd {
+    HWND hwnd = 0;
+    std::shared_ptr<WndClass> cls;
+    WNDPROC proc = nullptr;  // the class's procedure unless subclassed
+    std::string text;        // what DefWindowProc keeps for WM_SETTEXT
+    DWORD style = 0;
+    HWND parent = 0;  // WS_CHILD windows
+    HWND owner = 0;   // top-level windows
+    INT id = 0;
+    HINSTANCE instance = 0;
+    RECT rect{};                 // in the parent's client coordinates (screen for top-level)
+    std::vector<HWND> children;  // creation order: the first is on top
+    std::vector<BYTE> extra;     // cbWndExtra bytes
+    ScrollBar vscroll, hscroll;
+    bool destroying = false;  // DestroyWindow has begun
+    // Painting state.
+    bool has_update = false;  // the client area needs WM_PAINT
+    bool erase = false;       // ... and its background erased first
+    RECT update{};            // client coordinates, bounding box
+    bool nc_dirty = false;    // the frame, caption and scroll bars need drawing
+};
+
+// The window of a handle, or nullptr (also for a handle of a destroyed window).
+Wnd *find(HWND hwnd);
+bool is_child_style(const Wnd &w);
+HWND top_level_of(HWND hwnd);
+
+// The common part of two rectangles; all zero when they do not meet.
+RECT intersect_rect(RECT a, const RECT &b);
+
+// Geometry, in screen coordinates.
+RECT window_screen_rect(const Wnd &w);
+RECT client_screen_rect(const Wnd &w);
+// What a window's frame, caption and scroll bars take off each side.
+RECT nc_insets(DWORD style, bool child);
+// The client area as the window's procedure sees it and what it may touch:
+// the client rectangle cut by every ancestor's client area and the screen.
+RECT visible_client(const Wnd &w);
+RECT visible_window(const Wnd &w);
+bool truly_visible(const Wnd &w);  // it and every ancestor WS_VISIBLE
+
+// Delivers a message to a window procedure (what SendMessage does), with
+// or without the probe's message spy seeing it.
+LRESULT deliver(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool spied = true);
+
+// ShowWindow without the journal (windows created WS_VISIBLE).
+void show_window(HWND hwnd, INT cmd);
+// Drops the posted messages of a destroyed window.
+void forget_messages(HWND hwnd);
+// The probe's side of SendMessage: no message spy.
+LRESULT probe_send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// The innermost modal window, or 0.
+HWND modal_window();
+
+// Painting (paint.cpp).
+void invalidate_all(HWND hwnd, bool erase);  // client and frame, also of the children
+void screen_changed();                       // a window moved away: repaint everything
+void drawn(HWND hwnd, const RECT &screen);   // something was drawn: repaint what lies above
+void paint_pass();                           // paints what is invalid, back to front
+void draw_nonclient(Wnd &w);
+
+// Focus and activation (focus.cpp).
+void window_going(HWND hwnd);  // takes focus, activation, capture and caret off a dying window
+void activate(HWND hwnd);
+void bring_to_top(HWND hwnd);
+void caret_changed();
+HWND caret_owner();
+
+// GDI (gdi/): device contexts.  A DC draws at `origin` (the screen point of
+// its (0, 0)) and touches nothing outside `clip` (screen).  release_dc tells
+// whether anything was drawn through it.
+HDC make_dc(HWND hwnd, POINT origin, RECT clip);
+bool release_dc(HDC hdc);
+bool dc_window(HDC hdc, HWND *hwnd);
+COLORREF brush_colour(HBRUSH brush, bool *null_brush);
+
+// Z-order of top-level windows, bottom first.
+std::vector<HWND> &z_order();
+// Every live window handle, in creation order.
+std::vector<HWND> all_windows();
+
+}  // namespace win16::user

@@ -92,6 +92,27 @@ TEST_F(Loader, StartUpRunsOnceAndWepOnTheLastFree)
     EXPECT_EQ(events.seen.size(), 4u);
 }
 
+TEST_F(Loader, OwnDataSegmentIsTheCallingModules)
+{
+    HINSTANCE h = LoadLibrary("KTEST");
+    ASSERT_GE(h, HINSTANCE_ERROR) << win16::last_load_error();
+    HINSTANCE peer = GetModuleHandle("KPEER");
+    auto lock = proc<INT (*)(BOOL)>(h, "LOCKDATA");
+    ASSERT_NE(lock, nullptr);
+    lock(TRUE);
+    lock(TRUE);
+    EXPECT_EQ(win16::data_segment_locks(h), 2);
+    EXPECT_EQ(win16::data_segment_locks(peer), 0);
+    lock(FALSE);
+    lock(FALSE);
+    lock(FALSE);  // one unlock too many changes nothing
+    EXPECT_EQ(win16::data_segment_locks(h), 0);
+    UnlockSegment(h);  // a segment named by its number
+    LockSegment(h);
+    EXPECT_EQ(win16::data_segment_locks(h), 1);
+    FreeLibrary(h);
+}
+
 TEST_F(Loader, HeapSizeZeroSkipsTheHeap)
 {
     HINSTANCE h = win16::load_module("KTEST", WORD(0));
@@ -111,7 +132,7 @@ TEST_F(Loader, ExportsByNameAndOrdinalAndTheImport)
     EXPECT_EQ(proc(h, "ADDONE"), add_one) << "any case";
     EXPECT_EQ(proc(h, MAKEINTRESOURCE(3)), add_one);
     EXPECT_EQ(GetProcAddress(h, "kAddOne"), nullptr) << "the routine's own name is not exported";
-    EXPECT_EQ(GetProcAddress(h, MAKEINTRESOURCE(5)), nullptr);
+    EXPECT_EQ(GetProcAddress(h, MAKEINTRESOURCE(7)), nullptr);
     EXPECT_NE(GetProcAddress(h, MAKEINTRESOURCE(6)), nullptr) << "the start-up's stub";
     EXPECT_EQ(proc<INT (*)()>(h, "___EXPORTEDSTUB")(), 0);
 
@@ -147,6 +168,7 @@ TEST_F(Loader, FailedLoadsLeaveNothingLoaded)
         {"KLONELY", false, 2, "KGHOST"},
         {"KREFUSE", false, 20, "LibMain refused"},
         {"KTEST", true, 8, "local heap"},
+        {"KCYCLEA", false, 11, "its imports lead back to itself"},
     };
     for (const Case &c : cases) {
         events.seen.clear();
@@ -156,7 +178,8 @@ TEST_F(Loader, FailedLoadsLeaveNothingLoaded)
         EXPECT_NE(win16::last_load_error().find(c.message), std::string::npos)
             << c.name << ": " << win16::last_load_error();
         EXPECT_EQ(GetModuleHandle(c.name), 0) << c.name;
-        EXPECT_EQ(GetModuleHandle("KPEER"), 0) << c.name << ": its imports are freed";
+        for (const char *import : {"KPEER", "KCYCLEA", "KCYCLEB"})
+            EXPECT_EQ(GetModuleHandle(import), 0) << c.name << ": its imports are freed";
         if (c.code != 20) {
             EXPECT_EQ(std::count_if(events.seen.begin(), events.seen.end(),
                                     [&](const std::string &e) {
@@ -185,7 +208,7 @@ TEST_F(Loader, ImageCarriesTheDefinitionAndResources)
     EXPECT_EQ(image->heap_size, 1024);
     EXPECT_STREQ(image->entry_symbol, "LibMain");
     EXPECT_STREQ(image->exit_symbol, "WEP");
-    ASSERT_EQ(image->export_count, 5);
+    ASSERT_EQ(image->export_count, 6);
     EXPECT_STREQ(image->exports[2].name, "AddOne");
     EXPECT_STREQ(image->exports[2].symbol, "kAddOne");
     EXPECT_EQ(image->exports[2].ordinal, 3);

@@ -347,7 +347,9 @@ void free_module(HINSTANCE h)
 }
 
 // The module whose data segment `seg` names: -1 is the caller's own, which
-// is the module whose start-up runs, or else the module whose code called.
+// is the module whose start-up or WEP runs, or else the module whose code
+// called (found from the return address: a call that the compiler made a
+// jump is seen as coming from that code's own caller).
 Module *segment_owner(UINT seg, const void *caller)
 {
     if (seg != kOwnDataSegment) {

@@ -7,6 +7,7 @@ INT FAR PASCAL LibMain(HINSTANCE hLib, WORD wDataSeg, WORD cbHeapSize, LPSTR lps
 INT FAR PASCAL WEP(INT nParameter);
 INT FAR PASCAL kAddOne(INT n);
 INT FAR PASCAL kCallPeer(INT n);
+INT FAR PASCAL kLockData(BOOL lock);
 
 INT(FAR PASCAL *kPeerTwice)(INT) = 0;
 
@@ -42,5 +43,19 @@ INT FAR PASCAL kAddOne(INT n)
 INT FAR PASCAL kCallPeer(INT n)
 {
     return kPeerTwice ? kPeerTwice(n) : -1;
+}
+
+// Locks or unlocks its own data segment, as module code outside the
+// start-up would; counts the calls afterwards, so that the call stays a
+// call from this module and is not turned into a jump.
+int kLockCalls = 0;
+
+INT FAR PASCAL kLockData(BOOL lock)
+{
+    if (lock)
+        LockSegment((UINT)-1);
+    else
+        UnlockSegment((UINT)-1);
+    return ++kLockCalls;
 }
 }

@@ -8,6 +8,8 @@
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
+#include <langinfo.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +73,11 @@ bool TtyFrontEnd::open(std::string &error)
     // has no RGB capability gets the direct-colour entry of its family
     // (xterm-256color -> xterm-direct) when the system has one; its keys are
     // the family's keys.
+    // The terminal is spoken to in UTF-8: a locale that has no multibyte
+    // characters (plain "C") would let no accented letter through.
+    setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        setlocale(LC_CTYPE, "C.UTF-8");
     std::string name = term;
     if (env_says_truecolour()) {
         std::string family = name.substr(0, name.find('-'));

@@ -1,0 +1,180 @@
+// The program as a person uses it: `quorvel KEYWORD` in an 80 x 25 tmux
+// window, driven by keys, its screen read back with capture-pane.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+std::string run(const std::string &command)
+{
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+bool have_tmux()
+{
+    return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
+
+// One tmux server of its own, so that no other session is touched.
+class Tmux {
+public:
+    Tmux() : socket_("quorvel-tty-" + std::to_string(::getpid())) {}
+    ~Tmux() { std::system((tmux() + " kill-server >/dev/null 2>&1").c_str()); }
+
+    void start_sized(const std::string &command, int cols, int rows)
+    {
+        std::string shell = "LANG=C.UTF-8 " + command + "; echo STATUS=$?; sleep 120";
+        std::system((tmux() + " new-session -d -x " + std::to_string(cols) + " -y " +
+                     std::to_string(rows) + " '" + shell + "'")
+                        .c_str());
+    }
+    void start(const std::string &command) { start_sized(command, 80, 25); }
+    void keys(const std::string &keys) { std::system((tmux() + " send-keys " + keys).c_str()); }
+    std::string screen() { return run(tmux() + " capture-pane -p -J"); }
+    // Waits until the screen shows `text` (or does not, with `present` false).
+    bool wait_for(const std::string &text, bool present = true)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if ((screen().find(text) != std::string::npos) == present)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+private:
+    std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
+    std::string socket_;
+};
+
+bool have_program()
+{
+    return ::access(QUORVEL_BIN, X_OK) == 0;
+}
+
+std::string program()
+{
+    return std::string(QUORVEL_BIN) + " --title " + QUORVEL_TITLE;
+}
+
+TEST(TtySession, LookUpGlossaryIllustrationAndArticle)
+{
+    if (!have_tmux())
+        GTEST_SKIP() << "tmux is not installed";
+    if (!have_program())
+        GTEST_SKIP() << "the program is not built";
+    Tmux t;
+    t.start(program() + " cerebellum");
+    ASSERT_TRUE(t.wait_for("Zavizur ed aza Didez Adoz")) << t.screen();
+    std::string s = t.screen();
+    EXPECT_NE(s.find("Topic: cerebellum"), std::string::npos) << s;
+    EXPECT_NE(s.find("The brain"), std::string::npos) << s;
+    EXPECT_NE(s.find("The cerebellum"), std::string::npos) << s;
+
+    // The glossary: Tab from the list to CANCEL, OK, Glossary; Space presses it.
+    t.keys("Tab Tab Tab Space");
+    ASSERT_TRUE(t.wait_for("CEREBELLUM")) << t.screen();
+    EXPECT_TRUE(t.wait_for("coordinates")) << t.screen();
+    t.keys("Escape");
+    ASSERT_TRUE(t.wait_for("CEREBELLUM", false)) << t.screen();
+
+    // Illustrations: the arrow keys move from Glossary to the radio buttons.
+    t.keys("Tab Tab Tab Right Right");
+    ASSERT_TRUE(t.wait_for("The brain from the side")) << t.screen();
+    t.keys("Tab Down Enter");
+    ASSERT_TRUE(t.wait_for("0003010.bmp")) << t.screen();
+    EXPECT_NE(t.screen().find("▀"), std::string::npos) << t.screen();
+    t.keys("Space");
+    ASSERT_TRUE(t.wait_for("0003010.bmp", false)) << t.screen();
+
+    // Back to the articles; the second one, "The cerebellum", is page 3008.
+    t.keys("Tab Tab Tab Left");
+    ASSERT_TRUE(t.wait_for("The cerebellum")) << t.screen();
+    t.keys("Tab Down Down Enter");
+    ASSERT_TRUE(t.wait_for("STATUS=")) << t.screen();
+    s = t.screen();
+    EXPECT_NE(s.find("3008\nSTATUS=0"), std::string::npos) << s;
+}
+
+TEST(TtySession, CancelPrintsNoPage)
+{
+    if (!have_tmux())
+        GTEST_SKIP() << "tmux is not installed";
+    if (!have_program())
+        GTEST_SKIP() << "the program is not built";
+    Tmux t;
+    t.start(program() + " cerebellum");
+    ASSERT_TRUE(t.wait_for("Zavizur ed aza Didez Adoz")) << t.screen();
+    t.keys("Escape");
+    ASSERT_TRUE(t.wait_for("STATUS=")) << t.screen();
+    EXPECT_NE(t.screen().find("0\nSTATUS=1"), std::string::npos) << t.screen();
+}
+
+TEST(TtySession, NotATerminal)
+{
+    if (!have_program())
+        GTEST_SKIP() << "the program is not built";
+    std::string out = run(program() + " cerebellum </dev/null 2>&1; echo STATUS=$?");
+    EXPECT_NE(out.find("terminal"), std::string::npos) << out;
+    EXPECT_NE(out.find("STATUS=2"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// What the terminal sends for each key, as the layer receives it.
+TEST(TtyTerminal, KeysFromTheTerminal)
+{
+    if (!have_tmux())
+        GTEST_SKIP() << "tmux is not installed";
+    Tmux t;
+    t.start(TTY_PROBE);
+    ASSERT_TRUE(t.wait_for("ready")) << t.screen();
+    struct Case {
+        const char *key;   // as tmux send-keys names it
+        const char *line;  // what the probe shows
+    } table[] = {
+        {"Tab", "key 09 ch 09"},    {"BTab", "key 09 ch 00 shift"}, {"Enter", "key 0D ch 0D"},
+        {"Escape", "key 1B ch 1B"}, {"Up", "key 26 ch 00"},         {"Down", "key 28 ch 00"},
+        {"Home", "key 24 ch 00"},   {"End", "key 23 ch 00"},        {"PPage", "key 21 ch 00"},
+        {"NPage", "key 22 ch 00"},  {"g", "key 47 ch 67"},          {"G", "key 47 ch 47 shift"},
+        {"é", "key 00 ch E9"},      {"M-x", "key 58 ch 78 alt"},    {"Space", "key 20 ch 20"},
+        {"BSpace", "key 08 ch 08"},
+    };
+    int n = 0;
+    for (const Case &c : table) {
+        t.keys(c.key);
+        std::string want = "#" + std::to_string(n++) + " " + c.line;
+        EXPECT_TRUE(t.wait_for(want + " ")) << c.key << "\n" << t.screen();
+    }
+    t.keys("q");
+    EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
+}
+
+TEST(TtyTerminal, TooSmallATerminalIsRefused)
+{
+    if (!have_tmux())
+        GTEST_SKIP() << "tmux is not installed";
+    Tmux t;
+    t.start_sized(TTY_PROBE, 30, 10);
+    ASSERT_TRUE(t.wait_for("STATUS=2")) << t.screen();
+    EXPECT_NE(t.screen().find("at least 40 x 12"), std::string::npos) << t.screen();
+}
+
+}  // namespace

@@ -72,15 +72,24 @@ std::string program()
     return std::string(QUORVEL_BIN) + " --title " + QUORVEL_TITLE;
 }
 
-TEST(TtySession, LookUpGlossaryIllustrationAndArticle)
-{
-    if (!have_tmux())
-        GTEST_SKIP() << "tmux is not installed";
-    if (!have_program())
-        GTEST_SKIP() << "the program is not built";
+// `quorvel` in a tmux window of its own: skipped without tmux or before the
+// program is built.
+class TtySession : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!have_tmux())
+            GTEST_SKIP() << "tmux is not installed";
+        if (!have_program())
+            GTEST_SKIP() << "the program is not built";
+        t.start(program() + " cerebellum");
+        ASSERT_TRUE(t.wait_for("Zavizur ed aza Didez Adoz")) << t.screen();
+    }
     Tmux t;
-    t.start(program() + " cerebellum");
-    ASSERT_TRUE(t.wait_for("Zavizur ed aza Didez Adoz")) << t.screen();
+};
+
+TEST_F(TtySession, LookUpGlossaryIllustrationAndArticle)
+{
     std::string s = t.screen();
     EXPECT_NE(s.find("Topic: cerebellum"), std::string::npos) << s;
     EXPECT_NE(s.find("The brain"), std::string::npos) << s;
@@ -111,21 +120,14 @@ TEST(TtySession, LookUpGlossaryIllustrationAndArticle)
     EXPECT_NE(s.find("3008\nSTATUS=0"), std::string::npos) << s;
 }
 
-TEST(TtySession, CancelPrintsNoPage)
+TEST_F(TtySession, CancelPrintsNoPage)
 {
-    if (!have_tmux())
-        GTEST_SKIP() << "tmux is not installed";
-    if (!have_program())
-        GTEST_SKIP() << "the program is not built";
-    Tmux t;
-    t.start(program() + " cerebellum");
-    ASSERT_TRUE(t.wait_for("Zavizur ed aza Didez Adoz")) << t.screen();
     t.keys("Escape");
     ASSERT_TRUE(t.wait_for("STATUS=")) << t.screen();
     EXPECT_NE(t.screen().find("0\nSTATUS=1"), std::string::npos) << t.screen();
 }
 
-TEST(TtySession, NotATerminal)
+TEST(TtyProgram, NotATerminal)
 {
     if (!have_program())
         GTEST_SKIP() << "the program is not built";

@@ -4,7 +4,11 @@
 
 #include "internal.h"
 
+#include <win16/loader.h>
+
 using namespace wintest;
+using win16::IconImage;
+using win16::ModuleImage;
 
 namespace {
 
@@ -35,6 +39,11 @@ struct Recorder : win16::HeadlessFrontEnd {
     {
         ops.push_back(Op{"part" + std::to_string(int(info.part)), r, 0, clip,
                          std::string(info.caption), info.state});
+    }
+    std::vector<RECT> pictures;
+    void picture(const RECT &r, const uint32_t *, int, int, const RECT &) override
+    {
+        pictures.push_back(r);
     }
     void flush() override { ++flushes; }
 };
@@ -186,6 +195,40 @@ TEST_F(Paint, HiddenWindowsDrawNothing)
     FillRect(dc, &r, HBRUSH(GetStockObject(BLACK_BRUSH)));
     ReleaseDC(w, dc);
     EXPECT_TRUE(rec_.ops.empty());
+}
+
+TEST_F(Paint, IconsAreFoundByNameOrNumberAndDrawnAsPictures)
+{
+    static const uint32_t pixels[4] = {0xFF000000, 0xFFFFFFFF, 0x00000000, 0xFF0000FF};
+    static const IconImage icons[] = {
+        {"QuorvelIcon", 0, 2, 2, 4, pixels},
+        {nullptr, 7, 2, 2, 4, pixels},
+    };
+    static ModuleImage image{};
+    image.module_name = "ICONS";
+    image.icons = icons;
+    image.icon_count = 2;
+    static const HINSTANCE inst = win16::attach_image(image);
+
+    HICON named = LoadIcon(inst, "quorvelicon");
+    ASSERT_NE(named, 0);
+    EXPECT_EQ(LoadIcon(inst, "QuorvelIcon"), named);  // one handle per icon
+    HICON seven = LoadIcon(inst, MAKEINTRESOURCE(7));
+    EXPECT_NE(seven, 0);
+    EXPECT_NE(seven, named);
+    EXPECT_EQ(LoadIcon(inst, "#7"), seven);
+    EXPECT_EQ(LoadIcon(inst, "Missing"), 0);
+    EXPECT_EQ(LoadIcon(inst, MAKEINTRESOURCE(8)), 0);
+    EXPECT_EQ(win16::user::icon_image(named), &icons[0]);
+
+    HWND w = top(WS_POPUP | WS_VISIBLE, 0, {50, 60, 150, 160});
+    idle();
+    rec_.ops.clear();
+    HDC dc = GetDC(w);
+    EXPECT_TRUE(DrawIcon(dc, 3, 4, named));
+    ReleaseDC(w, dc);
+    ASSERT_EQ(rec_.pictures.size(), 1u);
+    EXPECT_TRUE(rec_.pictures[0] == (RECT{53, 64, 55, 66}));
 }
 
 TEST(Gdi, ObjectsAndDcCalls)

@@ -8,6 +8,7 @@
 #include <win16/loader.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <strings.h>
 
@@ -376,11 +377,16 @@ HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR pszIcon)
     const ModuleImage *image = module_image(hinst);
     if (!image || !pszIcon)
         return 0;
+    // A number is given as MAKEINTRESOURCE or as its text "#n".
+    long number = -1;
+    if (IS_INTRESOURCE(pszIcon))
+        number = LOWORD((uintptr_t)pszIcon);
+    else if (pszIcon[0] == '#' && pszIcon[1])
+        number = std::strtol(pszIcon + 1, nullptr, 10);
     for (WORD i = 0; i < image->icon_count; ++i) {
         const IconImage &icon = image->icons[i];
-        const bool match = IS_INTRESOURCE(pszIcon)
-                               ? (!icon.name && icon.id == LOWORD((uintptr_t)pszIcon))
-                               : (icon.name && strcasecmp(icon.name, pszIcon) == 0);
+        const bool match = number >= 0 ? (!icon.name && icon.id == number)
+                                       : (icon.name && strcasecmp(icon.name, pszIcon) == 0);
         if (!match)
             continue;
         for (auto &[h, p] : g_icons)

@@ -203,6 +203,10 @@ TEST_F(Files, ScriptErrorsNameTheLine)
         {head + "1 DIALOG 0,0,1,1 @\n", "t.rc:2: unexpected character '@'"},
         {head + "1 DIALOG 0,0,0x1FFFFFFFF,1\n",
          "t.rc:2: the number 0x1FFFFFFFF does not fit 32 bits"},
+        {head + "1 DIALOG " + std::string(5000, '(') + "1",
+         "t.rc:2: the expression nests too deeply"},
+        {head + "1 DIALOG " + std::string(5000, '-') + "1",
+         "t.rc:2: the expression nests too deeply"},
     };
     for (const auto &c : cases) {
         std::string got = rc_error(c.text);

@@ -361,6 +361,7 @@ private:
     int last_line_ = 0;  // of the token before tok_
     std::map<std::string, Define> defines_;
     std::set<std::string> expanding_;
+    int depth_ = 0;  // of expressions being read
     std::set<std::filesystem::path> included_;
     std::vector<std::pair<bool, bool>> conditions_;  // (active, else seen)
     std::set<std::string> names_;                    // resources defined so far
@@ -596,6 +597,15 @@ long long ScriptReader::or_expr(Lexer &lx, Token &t)
 
 long long ScriptReader::primary_value(Lexer &lx, Token &t)
 {
+    // Parentheses, signs and constants nest; a script that nests without
+    // end is told so instead of running the stack out.
+    struct Depth {
+        int &n;
+        explicit Depth(int &d) : n(++d) {}
+        ~Depth() { --n; }
+    } depth(depth_);
+    if (depth_ > 200)
+        throw Error(lx.file(), t.line, "the expression nests too deeply");
     Token here = t;
     if (t.kind == Token::Number) {
         t = lx.next();

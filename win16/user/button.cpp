@@ -1,0 +1,281 @@
+// The "Button" control: push buttons, check boxes, radio buttons and group
+// boxes.  A click (press and release inside) tells the parent BN_CLICKED.
+#include "controls.h"
+
+#include <string>
+
+namespace win16::user {
+namespace {
+
+struct ButtonState {
+    UINT check = BST_UNCHECKED;  // check boxes and radio buttons: BST_CHECKED or not
+    bool pressed = false;        // drawn pushed in (BM_SETSTATE, or the mouse held on it)
+    bool tracking = false;       // the left button went down on it and has not come up
+    bool space_down = false;     // the space bar went down on it and has not come up
+    bool focused = false;        // has the focus
+    HFONT font = 0;              // WM_SETFONT; 0: the system font
+};
+
+StateTable<ButtonState> g_buttons;
+
+bool is_radio(DWORD style)
+{
+    return button_kind(style) == BS_RADIOBUTTON || button_kind(style) == BS_AUTORADIOBUTTON;
+}
+
+bool is_check(DWORD style)
+{
+    const DWORD k = button_kind(style);
+    return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
+}
+
+void set_check(HWND hwnd, ButtonState &s, UINT check)
+{
+    if (s.check != check) {
+        s.check = check;
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+}
+
+// An auto radio button that is clicked is checked, and the other radio
+// buttons of its group (from the WS_GROUP control at or before it up to
+// the next WS_GROUP control) are unchecked.
+void check_in_group(HWND hwnd)
+{
+    HWND first = hwnd;
+    while (!(style_of(first) & WS_GROUP)) {
+        HWND prev = GetWindow(first, GW_HWNDPREV);
+        if (!prev)
+            break;
+        first = prev;
+    }
+    for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w != first && (style_of(w) & WS_GROUP))
+            break;
+        if (is_radio(style_of(w)))
+            SendMessage(w, BM_SETCHECK, w == hwnd ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+}
+
+void clicked(HWND hwnd, ButtonState &s)
+{
+    const DWORD style = style_of(hwnd);
+    switch (button_kind(style)) {
+    case BS_AUTOCHECKBOX:
+        set_check(hwnd, s, s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+        break;
+    case BS_AUTO3STATE:
+        set_check(hwnd, s, (s.check + 1) % 3);
+        break;
+    case BS_AUTORADIOBUTTON:
+        check_in_group(hwnd);
+        break;
+    default:
+        break;
+    }
+    notify_parent(hwnd, BN_CLICKED);
+}
+
+void set_pressed(HWND hwnd, ButtonState &s, bool pressed)
+{
+    if (s.pressed != pressed) {
+        s.pressed = pressed;
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+}
+
+void paint(HWND hwnd, ButtonState &s)
+{
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    const DWORD style = style_of(hwnd);
+    const bool enabled = IsWindowEnabled(hwnd);
+    unsigned state = kNormal;
+    if (!enabled)
+        state |= kDisabled;
+    if (s.focused)
+        state |= kFocused;
+    if (s.pressed)
+        state |= kPressed;
+    if (s.check == BST_CHECKED)
+        state |= kChecked;
+
+    char text[256];
+    const INT len = GetWindowText(hwnd, text, sizeof(text));
+    SelectObject(hdc, s.font ? s.font : system_font());
+    const SIZE cell = cell_of(s.font);
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    const INT text_y = INT(r.top + (r.bottom - r.top - cell.cy) / 2);
+    switch (button_kind(style)) {
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON: {
+        if (button_kind(style) == BS_DEFPUSHBUTTON)
+            state |= kDefault;
+        draw_part(hdc, r, part(Part::PushButton, state));
+        const INT x = INT(r.left + (r.right - r.left - len * cell.cx) / 2);
+        TextOut(hdc, x, text_y, text, len);
+        break;
+    }
+    case BS_GROUPBOX:
+        draw_part(hdc, RECT{r.left, INT(r.top + cell.cy / 2), r.right, r.bottom},
+                  part(Part::Border, state));
+        SetBkMode(hdc, OPAQUE);
+        SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
+        TextOut(hdc, INT(r.left + cell.cx), r.top, text, len);
+        break;
+    default: {
+        // The mark is one cell square at the left; the text follows it.
+        const RECT mark{r.left, text_y, INT(r.left + cell.cy), INT(text_y + cell.cy)};
+        draw_part(hdc, mark, part(is_radio(style) ? Part::RadioButton : Part::CheckBox, state));
+        TextOut(hdc, INT(mark.right + cell.cx / 2), text_y, text, len);
+        if (s.focused && len > 0) {
+            const INT x = INT(mark.right + cell.cx / 2);
+            draw_part(hdc,
+                      RECT{INT(x - 1), text_y, INT(x + len * cell.cx + 1), INT(text_y + cell.cy)},
+                      part(Part::FocusRect));
+        }
+        break;
+    }
+    }
+    EndPaint(hwnd, &ps);
+}
+
+bool inside(HWND hwnd, LPARAM lParam)
+{
+    RECT r;
+    GetClientRect(hwnd, &r);
+    const INT x = INT(LOWORD(lParam)), y = INT(HIWORD(lParam));
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+}  // namespace
+
+LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCDESTROY) {
+        g_buttons.drop(hwnd);
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+    ButtonState &s = g_buttons[hwnd];
+    const DWORD style = style_of(hwnd);
+    switch (msg) {
+    case WM_CREATE:
+        s = ButtonState{};
+        return 0;
+    case WM_SETFONT:
+        s.font = HFONT(wParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return s.font;
+    case WM_GETDLGCODE:
+        switch (button_kind(style)) {
+        case BS_DEFPUSHBUTTON:
+            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_PUSHBUTTON:
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_GROUPBOX:
+            return DLGC_STATIC;
+        default:
+            return DLGC_BUTTON;
+        }
+    case WM_SETFOCUS:
+        s.focused = true;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_KILLFOCUS:
+        s.focused = false;
+        s.tracking = s.space_down = false;
+        set_pressed(hwnd, s, false);
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_SETTEXT: {
+        const LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return r;
+    }
+    case WM_PAINT:
+        paint(hwnd, s);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (button_kind(style) == BS_GROUPBOX || !IsWindowEnabled(hwnd))
+            return 0;
+        SetFocus(hwnd);
+        SetCapture(hwnd);
+        s.tracking = true;
+        set_pressed(hwnd, s, true);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (s.tracking)
+            set_pressed(hwnd, s, inside(hwnd, lParam));
+        return 0;
+    case WM_LBUTTONUP: {
+        if (!s.tracking)
+            return 0;
+        s.tracking = false;
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        set_pressed(hwnd, s, false);
+        if (inside(hwnd, lParam))
+            clicked(hwnd, s);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE && button_kind(style) != BS_GROUPBOX) {
+            s.space_down = true;
+            set_pressed(hwnd, s, true);
+        }
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_SPACE && s.space_down) {
+            s.space_down = false;
+            set_pressed(hwnd, s, false);
+            clicked(hwnd, s);
+        }
+        return 0;
+    case BM_GETCHECK:
+        return s.check;
+    case BM_SETCHECK:
+        if (is_radio(style) || is_check(style))
+            set_check(hwnd, s, UINT(wParam) > 2 ? BST_CHECKED : UINT(wParam));
+        return 0;
+    case BM_GETSTATE:
+        return LRESULT(s.check | (s.pressed ? 0x0004 : 0) | (s.focused ? 0x0008 : 0));
+    case BM_SETSTATE:
+        set_pressed(hwnd, s, wParam != 0);
+        return 0;
+    case BM_SETSTYLE: {
+        const DWORD kind = DWORD(wParam) & 0x0F;
+        SetWindowLong(hwnd, GWL_STYLE, LONG((style & ~DWORD(0x0F)) | kind));
+        if (LOWORD(lParam))
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    }
+    default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace win16::user
+
+namespace win16::user {
+
+void click_button(HWND hwnd)
+{
+    if (ButtonState *s = g_buttons.find(hwnd))
+        clicked(hwnd, *s);
+}
+
+}  // namespace win16::user

@@ -1,0 +1,145 @@
+// The predefined controls and the dialog manager among themselves: the
+// window procedures of the control classes and the few helpers they share.
+// Nothing here is seen outside USER.
+#pragma once
+
+#include "internal.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Kept by the window manager: the state of a key as of the message last taken
+// from the queue (high bit set while down).
+INT WINAPI GetKeyState(INT nVirtKey);
+
+namespace win16::user {
+
+LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Per-window state of a control class, created on first use and dropped on
+// WM_NCDESTROY.  Entries keep their address while others come and go.
+template <class State>
+class StateTable {
+public:
+    State &operator[](HWND hwnd) { return table_[hwnd]; }
+    State *find(HWND hwnd)
+    {
+        auto it = table_.find(hwnd);
+        return it == table_.end() ? nullptr : &it->second;
+    }
+    void drop(HWND hwnd) { table_.erase(hwnd); }
+
+private:
+    std::unordered_map<HWND, State> table_;
+};
+
+// The character cell of a control's font; no font set means the system font.
+inline SIZE cell_of(HFONT font)
+{
+    return font_cell(font ? font : system_font());
+}
+
+// A part of the look in the given state.
+inline PartInfo part(Part p, unsigned state = kNormal)
+{
+    PartInfo info{};
+    info.part = p;
+    info.state = state;
+    return info;
+}
+
+inline DWORD style_of(HWND hwnd)
+{
+    return DWORD(GetWindowLong(hwnd, GWL_STYLE));
+}
+
+// The kind of a button: the low four bits of its style.
+inline DWORD button_kind(DWORD style)
+{
+    return style & 0x0F;
+}
+
+inline bool is_push_button(DWORD style)
+{
+    return button_kind(style) == BS_PUSHBUTTON || button_kind(style) == BS_DEFPUSHBUTTON;
+}
+
+// Sends a control's notification to its parent as Windows 3.1 packs it.
+inline void notify_parent(HWND hwnd, WORD code)
+{
+    HWND parent = GetParent(hwnd);
+    if (parent)
+        SendMessage(parent, WM_COMMAND, WPARAM(GetDlgCtrlID(hwnd)), MAKELPARAM(hwnd, code));
+}
+
+inline bool shift_down()
+{
+    return GetKeyState(VK_SHIFT) < 0;
+}
+
+inline bool ctrl_down()
+{
+    return GetKeyState(VK_CONTROL) < 0;
+}
+
+// Where a WM_VSCROLL or a wheel turn (WM_MOUSEWHEEL) moves the first visible
+// line of a control that shows `page` lines at once and scrolls up to `last`.
+inline int scrolled_first(UINT msg, WPARAM wParam, LPARAM lParam, int first, int page, int last)
+{
+    if (msg == WM_MOUSEWHEEL)
+        return first - INT(wParam) / 120;
+    switch (wParam) {
+    case SB_LINEUP:
+        return first - 1;
+    case SB_LINEDOWN:
+        return first + 1;
+    case SB_PAGEUP:
+        return first - page;
+    case SB_PAGEDOWN:
+        return first + page;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        return INT(LOWORD(lParam));
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return last;
+    default:
+        return first;
+    }
+}
+
+// One line of wrapped text: where it starts in the text and how many of its
+// characters show (blanks at a soft break and line ends are left out).
+struct TextLine {
+    int start = 0;
+    int length = 0;
+};
+
+// Lays text out in lines of at most `columns` characters: CR LF and a lone
+// LF end a line, a line breaks at its last blank that fits, and a word longer
+// than a line is broken where the line is full.  A text that ends in a line
+// end gets an empty last line; an empty text is one empty line.
+std::vector<TextLine> wrap_text(std::string_view text, int columns);
+
+}  // namespace win16::user
+
+namespace win16::user {
+
+// Clicks a button as the user would: auto buttons change their check, and
+// the parent is told BN_CLICKED.
+void click_button(HWND hwnd);
+
+// Builds a dialog from `t` and runs it modally: what DialogBox does once it
+// has found its template, and what MessageBox does with the template it
+// makes.  `init` is WM_INITDIALOG's lParam.  When input ends, the dialog
+// gets IDCANCEL; if its procedure does not end it then, it ends with
+// `cancel_result`.  Returns -1 when the dialog cannot be created.
+INT run_dialog(HINSTANCE hinst, const DialogTemplate &t, LPCSTR template_name, HWND owner,
+               DLGPROC proc, LPARAM init, bool message_box, INT cancel_result);
+
+}  // namespace win16::user

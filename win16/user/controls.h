@@ -9,10 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-// Kept by the window manager: the state of a key as of the message last taken
-// from the queue (high bit set while down).
-INT WINAPI GetKeyState(INT nVirtKey);
-
 namespace win16::user {
 
 LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -314,6 +314,12 @@ TEST_F(Screen, JournalSeesEveryShowAndTheCreatedAndDestroyed)
     ShowWindow(w, SW_SHOW);
     ShowWindow(w, SW_SHOW);
     DestroyWindow(w);
+    // A window that refuses its creation never came into being.
+    g_hook = [](HWND, UINT m, WPARAM, LPARAM, LRESULT *r) {
+        *r = -1;
+        return m == WM_CREATE;
+    };
+    EXPECT_EQ(top(), 0);
     win16::set_journal(nullptr);
     EXPECT_EQ(log.events, (std::vector<std::string>{"created", "shown 5", "shown 5", "destroyed"}));
 }

@@ -113,15 +113,8 @@ void window_going(HWND hwnd)
         g_capture = 0;
     if (g_caret.owner && descends_from(g_caret.owner, hwnd))
         DestroyCaret();
-    if (g_active && descends_from(g_active, hwnd)) {
-        HWND next = next_active(hwnd);
-        if (next) {
-            activate(next);
-        } else {
-            deliver(g_active, WM_ACTIVATE, WA_INACTIVE, 0);
-            g_active = 0;
-        }
-    }
+    if (g_active && descends_from(g_active, hwnd))
+        activate(next_active(hwnd));
     if (g_focus && descends_from(g_focus, hwnd)) {
         Wnd *w = find(hwnd);
         HWND parent = w && is_child_style(*w) ? w->parent : 0;
@@ -150,13 +143,8 @@ void show_window(HWND hwnd, INT cmd)
             screen_changed();
         if (g_capture && descends_from(g_capture, hwnd))
             g_capture = 0;
-        if (!child && g_active == hwnd) {
-            HWND next = next_active(hwnd);
-            if (next)
-                activate(next);
-            else
-                g_active = 0;
-        }
+        if (!child && g_active == hwnd)
+            activate(next_active(hwnd));
         if (g_focus && descends_from(g_focus, hwnd))
             SetFocus(child ? w->parent : 0);
         caret_changed();

@@ -343,6 +343,7 @@ HWND WINAPI CreateWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwSt
     }
     if (!find(hwnd))
         return 0;
+    find(hwnd)->created = true;
     journal().window_created(hwnd);
     if (dwStyle & WS_VISIBLE) {
         if (child) {
@@ -395,11 +396,13 @@ BOOL WINAPI DestroyWindow(HWND hwnd)
         if (Wnd *p = find(w->parent))
             erase_from(p->children, hwnd);
     }
+    const bool was_created = w->created;
     erase_from(g_z, hwnd);
     erase_from(g_creation, hwnd);
     forget_messages(hwnd);
     g_windows.erase(hwnd);
-    journal().window_destroyed(hwnd);
+    if (was_created)
+        journal().window_destroyed(hwnd);
     return TRUE;
 }
 

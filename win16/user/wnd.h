@@ -46,6 +46,7 @@ struct Wnd {
     std::vector<HWND> children;  // creation order: the first is on top
     std::vector<BYTE> extra;     // cbWndExtra bytes
     ScrollBar vscroll, hscroll;
+    bool created = false;     // WM_CREATE accepted it: the journal knows it
     bool destroying = false;  // DestroyWindow has begun
     // Painting state.
     bool has_update = false;  // the client area needs WM_PAINT

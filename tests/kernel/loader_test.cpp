@@ -90,6 +90,12 @@ TEST_F(Loader, StartUpRunsOnceAndWepOnTheLastFree)
                                                      "KTEST wep 1", "KPEER wep 1"}));
     FreeLibrary(h);  // a stale handle changes nothing
     EXPECT_EQ(events.seen.size(), 4u);
+
+    // Loaded again, the module starts with fresh data, as Windows gives it.
+    h = LoadLibrary("KTEST");
+    ASSERT_GE(h, HINSTANCE_ERROR);
+    EXPECT_EQ(state<int>(h, "kLibMainCalls"), 1);
+    FreeLibrary(h);
 }
 
 TEST_F(Loader, OwnDataSegmentIsTheCallingModules)

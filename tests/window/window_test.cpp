@@ -265,21 +265,34 @@ TEST(Geometry, ChildFramesAndScrollBars)
     DestroyWindow(parent);
 }
 
-TEST_F(Screen, EmptyScrollRangeHidesTheBar)
+TEST_F(Screen, ScrollBarStaysUntilHidden)
 {
     HWND w = top();
     HWND list = child(w, 1, {0, 0, 100, 100}, WS_CHILD | WS_VISIBLE | WS_VSCROLL);
+    LPARAM sized = 0;
+    g_hook = [&](HWND h, UINT m, WPARAM, LPARAM lp, LRESULT *) {
+        if (h == list && m == WM_SIZE)
+            sized = lp;
+        return false;
+    };
     RECT r;
     GetClientRect(list, &r);
     EXPECT_EQ(r.right, 84);
-    SetScrollRange(list, SB_VERT, 0, 0, TRUE);
+    SetScrollRange(list, SB_VERT, 0, 0, TRUE);  // nothing to scroll: the bar stays
+    GetClientRect(list, &r);
+    EXPECT_EQ(r.right, 84);
+    EXPECT_EQ(sized, 0);
+    ShowScrollBar(list, SB_VERT, FALSE);
     GetClientRect(list, &r);
     EXPECT_EQ(r.right, 100);
+    EXPECT_EQ(LOWORD(sized), 100);  // the window hears of its new client area
+    ShowScrollBar(list, SB_VERT, TRUE);
     SetScrollRange(list, SB_VERT, 0, 10, TRUE);
     EXPECT_EQ(SetScrollPos(list, SB_VERT, 15, TRUE), 0);
     EXPECT_EQ(GetScrollPos(list, SB_VERT), 10);
-    GetClientRect(list, &r);
-    EXPECT_EQ(r.right, 84);
+    INT lo, hi;
+    GetScrollRange(list, SB_VERT, &lo, &hi);
+    EXPECT_EQ(hi, 10);
 }
 
 TEST_F(Screen, CaretBelongsToOneWindow)

@@ -415,8 +415,10 @@ INT WINAPI GetScrollPos(HWND hwnd, INT fnBar)
     return sb ? sb->pos : 0;
 }
 
-// As on Windows 3.1, an empty range (min = max) hides the bar, and a real
-// range shows it again.
+// An empty range (min = max) leaves the bar where it is, unlike Windows 3.1,
+// which hides it: a control's client area never changes behind its back
+// (the glossary's text control keeps its bar however short the text is).
+// ShowScrollBar hides and shows a bar.
 void WINAPI SetScrollRange(HWND hwnd, INT fnBar, INT nMinPos, INT nMaxPos, BOOL fRedraw)
 {
     ScrollBar *sb = scroll_bar(hwnd, fnBar);
@@ -425,7 +427,6 @@ void WINAPI SetScrollRange(HWND hwnd, INT fnBar, INT nMinPos, INT nMaxPos, BOOL 
     sb->min = std::min(nMinPos, nMaxPos);
     sb->max = std::max(nMinPos, nMaxPos);
     sb->pos = std::clamp(sb->pos, sb->min, sb->max);
-    ShowScrollBar(hwnd, fnBar, sb->min != sb->max);
     if (fRedraw)
         if (Wnd *w = find(hwnd))
             w->nc_dirty = true;

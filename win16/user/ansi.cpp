@@ -106,7 +106,7 @@ struct Output {
     }
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;  // '-': pad on the right
     bool zero = false;  // '0': pad numbers with zeros after the sign
     bool alt = false;   // '#': 0x before a hexadecimal number
@@ -129,16 +129,16 @@ size_t read_count(const char *&f)
     return n;
 }
 
-void put_field(Output &out, const Spec &spec, const char *prefix, const char *body, size_t len,
+void put_field(Output &out, const Conversion &conv, const char *prefix, const char *body, size_t len,
                bool numeric)
 {
     size_t plen = std::strlen(prefix);
-    size_t fill = spec.width > plen + len ? spec.width - plen - len : 0;
-    if (spec.left) {
+    size_t fill = conv.width > plen + len ? conv.width - plen - len : 0;
+    if (conv.left) {
         out.put(prefix, plen);
         out.put(body, len);
         out.pad(' ', fill);
-    } else if (spec.zero && numeric) {
+    } else if (conv.zero && numeric) {
         out.put(prefix, plen);
         out.pad('0', fill);
         out.put(body, len);
@@ -149,7 +149,7 @@ void put_field(Output &out, const Spec &spec, const char *prefix, const char *bo
     }
 }
 
-void put_number(Output &out, const Spec &spec, unsigned long magnitude, bool negative, int base,
+void put_number(Output &out, const Conversion &conv, unsigned long magnitude, bool negative, int base,
                 bool upper)
 {
     const char *digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -160,10 +160,10 @@ void put_number(Output &out, const Spec &spec, unsigned long magnitude, bool neg
         magnitude /= static_cast<unsigned long>(base);
     } while (magnitude != 0);
     const char *prefix = negative ? "-" : "";
-    if (spec.alt && base == 16) {
+    if (conv.alt && base == 16) {
         prefix = upper ? "0X" : "0x";
     }
-    put_field(out, spec, prefix, buf + sizeof(buf) - len, len, true);
+    put_field(out, conv, prefix, buf + sizeof(buf) - len, len, true);
 }
 
 // The bits of an integer argument.  A 16-bit one arrives promoted to int and
@@ -193,23 +193,23 @@ INT WINAPI wvsprintf(LPSTR lpszOutput, LPCSTR lpszFormat, __builtin_va_list lpvA
             continue;
         }
         ++f;
-        Spec spec;
+        Conversion conv;
         for (;; ++f) {
             if (*f == '-') {
-                spec.left = true;
+                conv.left = true;
             } else if (*f == '0') {
-                spec.zero = true;
+                conv.zero = true;
             } else if (*f == '#') {
-                spec.alt = true;
+                conv.alt = true;
             } else {
                 break;
             }
         }
-        spec.width = read_count(f);
+        conv.width = read_count(f);
         if (*f == '.') {
             ++f;
-            spec.has_precision = true;
-            spec.precision = read_count(f);
+            conv.has_precision = true;
+            conv.precision = read_count(f);
         }
         bool is_long = false;
         if (*f == 'l' || *f == 'L') {
@@ -228,18 +228,18 @@ INT WINAPI wvsprintf(LPSTR lpszOutput, LPCSTR lpszFormat, __builtin_va_list lpvA
             long v = is_long ? long(int32_t(raw)) : long(int16_t(uint16_t(raw)));
             unsigned long mag =
                 v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-            put_number(out, spec, mag, v < 0, 10, false);
+            put_number(out, conv, mag, v < 0, 10, false);
             break;
         }
         case 'u':
         case 'x':
         case 'X':
-            put_number(out, spec, integer_arg(args, is_long), false, type == 'u' ? 10 : 16,
+            put_number(out, conv, integer_arg(args, is_long), false, type == 'u' ? 10 : 16,
                        type == 'X');
             break;
         case 'c': {
             char c = static_cast<char>(va_arg(args, int));
-            put_field(out, spec, "", &c, 1, false);
+            put_field(out, conv, "", &c, 1, false);
             break;
         }
         case 's': {
@@ -248,8 +248,8 @@ INT WINAPI wvsprintf(LPSTR lpszOutput, LPCSTR lpszFormat, __builtin_va_list lpvA
             if (!s) {
                 s = "(null)";
             }
-            size_t len = spec.has_precision ? strnlen(s, spec.precision) : std::strlen(s);
-            put_field(out, spec, "", s, len, false);
+            size_t len = conv.has_precision ? strnlen(s, conv.precision) : std::strlen(s);
+            put_field(out, conv, "", s, len, false);
             break;
         }
         default:

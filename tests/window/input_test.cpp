@@ -256,3 +256,40 @@ TEST(Headless, StampsEventsStepApartAndKeepsGivenTimes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Screen, CaptureTakesTheMouseWhereverItIs)
+{
+    HWND w = top(WS_POPUP | WS_VISIBLE, 0, {0, 0, 300, 300});
+    HWND button = child(w, 1, {10, 10, 60, 30});
+    HWND hidden = child(w, 2, {100, 100, 200, 200}, WS_CHILD);
+    std::vector<Msg> got;
+    LPARAM up_at = 0;
+    g_hook = [&](HWND h, UINT m, WPARAM wp, LPARAM lp, LRESULT *) {
+        if (m == WM_LBUTTONDOWN && h == button)
+            SetCapture(h);
+        if (m == WM_LBUTTONUP && h == button) {
+            up_at = lp;
+            ReleaseCapture();
+        }
+        if (m >= WM_MOUSEMOVE && m <= WM_LBUTTONUP)
+            got.push_back(Msg{h, m, wp});
+        return false;
+    };
+    fe_.push(mouse(InputEvent::MouseDown, 20, 20, 0));
+    fe_.push(mouse(InputEvent::MouseMove, 150, 150, 0));
+    fe_.push(mouse(InputEvent::MouseUp, 150, 150, 0));
+    fe_.click(150, 150);  // no capture now: the hidden child is not there, the parent is
+    pump();
+    EXPECT_EQ(got, (std::vector<Msg>{{button, WM_LBUTTONDOWN, MK_LBUTTON},
+                                     {button, WM_MOUSEMOVE, MK_LBUTTON},
+                                     {button, WM_LBUTTONUP, 0},
+                                     {w, WM_LBUTTONDOWN, MK_LBUTTON},
+                                     {w, WM_LBUTTONUP, 0}}));
+    EXPECT_EQ(LOWORD(up_at), 140);
+    EXPECT_EQ(GetCapture(), 0);
+    (void)hidden;
+}
+
+}  // namespace

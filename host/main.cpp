@@ -1,0 +1,91 @@
+// quorvel: the book stand-in.
+//
+//   quorvel [--title DIR] [--system N] [KEYWORD]   the interactive book
+//   quorvel run SCRIPT [--transcript FILE]         a scripted session
+//
+// The program finds its modules and the sample title relative to its own
+// executable, in the build tree and after installation alike.
+#include "book.h"
+#include "run.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path prefix()
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : exe.parent_path().parent_path();
+}
+
+int run_command(const fs::path &script, const std::string &transcript, const fs::path &modules)
+{
+    if (transcript.empty() || transcript == "-") {
+        return quorvel::run_script(script, std::cout, modules);
+    }
+    std::ofstream out(transcript, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::cerr << "quorvel: cannot write the transcript " << transcript << ": "
+                  << std::strerror(errno) << "\n";
+        return 1;
+    }
+    return quorvel::run_script(script, out, modules);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const fs::path root = prefix();
+    const fs::path modules = root / QUORVEL_MODULE_SUBDIR;
+    const fs::path sample = root / QUORVEL_TITLE_SUBDIR;
+
+    CLI::App app{"Quorvel: the anatomy title's keyword lookup, with a stand-in for its book.\n"
+                 "Without a command it opens the book on a title (the sample title unless\n"
+                 "--title names another)."};
+    app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
+
+    quorvel::BookOptions book;
+    book.title = sample;
+    book.module_dir = modules;
+    std::string keyword;
+    app.add_option("--title", book.title, "the title's root folder (holds INDEX and DP)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--system", book.system, "body system: 1 digestive, 2 musculoskeletal, "
+                                            "3 nervous, 4 respiratory, 5 urinary")
+        ->check(CLI::Range(1, 5));
+    app.add_option("keyword", keyword, "look this keyword up at once");
+
+    CLI::App *run = app.add_subcommand("run", "Play a session script and write its transcript");
+    std::string script, transcript;
+    run->add_option("script", script, "the session script")->required();
+    run->add_option("--transcript", transcript, "where the transcript goes ('-': standard output)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        return app.exit(e);
+    }
+
+    if (*run) {
+        return run_command(script, transcript, modules);
+    }
+    if (!keyword.empty()) {
+        book.keyword = keyword;
+    }
+#ifdef QUORVEL_HAVE_BOOK
+    return quorvel::run_book(book);
+#else
+    std::cerr << "the interactive book is not built; use quorvel run SCRIPT\n"
+                 "(playing the sample title's demo session instead)\n";
+    return run_command(sample / "demo.qvs", "-", modules);
+#endif
+}

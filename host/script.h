@@ -1,0 +1,43 @@
+// Session scripts of `quorvel run`: one command per line, read into a list
+// before anything runs.  A line that cannot be read becomes a command of
+// kind Bad that carries the reason, so that the lines before it still run
+// and nothing after it does.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+struct Command {
+    enum Kind {
+        Bad,
+        // set-up and module
+        Mount, Load, Free, FailAlloc, FailFree, FailOpen, FailRead, FailRewind, FailClass,
+        FailRegister, EditLimit, Heal,
+        // the book's call
+        Call,
+        // the user's actions, played inside the call's dialog
+        Select, DblClick, Click, Key, PopupClick, PopupClose,
+    };
+    Kind kind = Bad;
+    int line = 0;
+    std::string text;     // the line as written, without leading blanks: an action's `text`
+    std::string error;    // Bad: the reason
+    char drive = 0;       // Mount
+    std::string path;     // Mount: the folder; FailOpen, FailRead: the DOS path (code page 1252)
+    std::string name;     // FailClass: the class; Key: the key name
+    long number = 0;      // Load (heap, when has_number), FailRead, EditLimit, Call (system),
+                          // Select, DblClick, Click
+    bool has_number = false;
+    std::string keyword;  // Call, code page 1252
+    std::string prefix;   // Call, code page 1252
+
+    bool is_action() const { return kind >= Select; }
+};
+
+// Reads a script's text (UTF-8).  Never fails: bad lines become Bad commands.
+std::vector<Command> parse_script(const std::string &text);
+
+}  // namespace quorvel

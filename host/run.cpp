@@ -547,7 +547,9 @@ int Session::call(const Command &c)
                   << ": the module cannot be loaded: " << win16::last_load_error() << "\n";
         return 1;
     }
-    auto display = reinterpret_cast<DisplayDialogProc>(GetProcAddress(module_, "DISPLAYDIALOG"));
+    // Through void (*)(): GetProcAddress gives the platform's generic type.
+    auto display = reinterpret_cast<DisplayDialogProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module_, "DISPLAYDIALOG")));
     if (!display) {
         std::cerr << "quorvel: the module has no DISPLAYDIALOG\n";
         return 1;

@@ -1,0 +1,147 @@
+// Runs one session script through `quorvel run` and compares its transcript
+// with the events it must produce.
+//
+//   session_check QUORVEL SCRIPT EXPECTED TITLE FIXTURES WORKDIR
+//
+// The script is copied into WORKDIR next to `title` (the sample title) and
+// `fixtures` (tests/sessions/fixtures), so that its mounts name them.
+//
+// EXPECTED is JSON Lines.  Each object with an "event" field must match a
+// transcript line, in order, with transcript lines between them allowed: it
+// matches when each of its fields is in the transcript line with an equal
+// value (objects compared field by field in the same way, everything else
+// exactly).  Objects without "event" are directives:
+//   {"exit": N}          the exit status (default 0)
+//   {"stderr": "text"}   standard error holds this text
+//   {"no_more": true}    no transcript line follows the last match
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+std::string slurp(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<json> json_lines(const fs::path &p, bool &ok)
+{
+    std::vector<json> out;
+    std::istringstream in(slurp(p));
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (line.empty()) {
+            continue;
+        }
+        try {
+            out.push_back(json::parse(line));
+        } catch (const json::exception &e) {
+            std::cerr << p.string() << ":" << n << ": not JSON: " << e.what() << "\n";
+            ok = false;
+        }
+    }
+    return out;
+}
+
+bool matches(const json &want, const json &have)
+{
+    if (want.is_object()) {
+        if (!have.is_object()) {
+            return false;
+        }
+        for (const auto &[key, value] : want.items()) {
+            if (!have.contains(key) || !matches(value, have[key])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return want == have;
+}
+
+std::string quoted(const fs::path &p)
+{
+    return "'" + p.string() + "'";
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 7) {
+        std::cerr << "usage: session_check QUORVEL SCRIPT EXPECTED TITLE FIXTURES WORKDIR\n";
+        return 2;
+    }
+    const fs::path quorvel = argv[1], script = argv[2], expected = argv[3], work = argv[6];
+    fs::remove_all(work);
+    fs::create_directories(work);
+    fs::create_directory_symlink(fs::absolute(argv[4]), work / "title");
+    fs::create_directory_symlink(fs::absolute(argv[5]), work / "fixtures");
+    fs::copy_file(script, work / script.filename());
+
+    const fs::path transcript = work / "transcript.jsonl", errors = work / "stderr.txt";
+    std::string cmd = quoted(quorvel) + " run " + quoted(work / script.filename()) +
+                      " --transcript " + quoted(transcript) + " 2>" + quoted(errors);
+    int raw = std::system(cmd.c_str());
+    int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
+
+    bool ok = true;
+    std::vector<json> have = json_lines(transcript, ok);
+    std::vector<json> want = json_lines(expected, ok);
+    int exit_status = 0;
+    size_t at = 0;   // the next transcript line to look at
+    for (const json &w : want) {
+        if (!w.contains("event")) {
+            if (w.contains("exit")) {
+                exit_status = w["exit"].get<int>();
+            }
+            if (w.contains("stderr") &&
+                slurp(errors).find(w["stderr"].get<std::string>()) == std::string::npos) {
+                std::cerr << "standard error lacks " << w["stderr"] << "\n";
+                ok = false;
+            }
+            if (w.value("no_more", false) && at < have.size()) {
+                std::cerr << "more transcript than expected, from: " << have[at].dump() << "\n";
+                ok = false;
+            }
+            continue;
+        }
+        size_t found = at;
+        while (found < have.size() && !matches(w, have[found])) {
+            ++found;
+        }
+        if (found == have.size()) {
+            std::cerr << "no transcript line matches " << w.dump() << " after line " << at
+                      << "\n";
+            ok = false;
+            break;
+        }
+        at = found + 1;
+    }
+    if (status != exit_status) {
+        std::cerr << "exit status " << status << ", expected " << exit_status << "\n";
+        ok = false;
+    }
+    if (!ok) {
+        std::cerr << "--- transcript ---\n"
+                  << slurp(transcript) << "--- standard error ---\n"
+                  << slurp(errors);
+        return 1;
+    }
+    return 0;
+}

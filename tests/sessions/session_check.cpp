@@ -104,7 +104,8 @@ int main(int argc, char **argv)
     std::vector<json> have = json_lines(transcript, ok);
     std::vector<json> want = json_lines(expected, ok);
     int exit_status = 0;
-    size_t at = 0;   // the next transcript line to look at
+    size_t at = 0;       // the next transcript line to look at
+    bool lost = false;   // an event was not found: the later ones are not sought
     for (const json &w : want) {
         if (!w.contains("event")) {
             if (w.contains("exit")) {
@@ -115,10 +116,13 @@ int main(int argc, char **argv)
                 std::cerr << "standard error lacks " << w["stderr"] << "\n";
                 ok = false;
             }
-            if (w.value("no_more", false) && at < have.size()) {
+            if (w.value("no_more", false) && !lost && at < have.size()) {
                 std::cerr << "more transcript than expected, from: " << have[at].dump() << "\n";
                 ok = false;
             }
+            continue;
+        }
+        if (lost) {
             continue;
         }
         size_t found = at;
@@ -129,7 +133,8 @@ int main(int argc, char **argv)
             std::cerr << "no transcript line matches " << w.dump() << " after line " << at
                       << "\n";
             ok = false;
-            break;
+            lost = true;
+            continue;
         }
         at = found + 1;
     }

@@ -41,9 +41,10 @@ constexpr INT kGlossaryButton = 106;
 constexpr INT kArticles = 109;
 constexpr INT kIllustrations = 110;
 
-// A dialog that Escape does not close gets this many before the user gives
-// up (the front end's Quit then ends it as a Cancel would).
-constexpr int kMaxImplicitEscapes = 8;
+// Escape does not close the dialog while the glossary popup has the focus
+// (its text control takes the key).  After this many the user gives up and
+// quits, which ends the dialog as a Cancel would.
+constexpr int kMaxImplicitEscapes = 3;
 
 const char kBookClass[] = "QuorvelBook";
 const char kPopupClass[] = "GlossWndClass";
@@ -489,6 +490,9 @@ void Session::idle(win16::HeadlessFrontEnd &fe)
         emit({{"event", "action"}, {"text", "key escape"}, {"implicit", true}});
         after_ = "key escape";
         fe.key(VK_ESCAPE);
+    } else if (implicit_escapes_ == kMaxImplicitEscapes + 1) {
+        // Nothing pushed: the front end gives Quit.
+        emit({{"event", "action"}, {"text", "quit"}, {"implicit", true}});
     }
 }
 

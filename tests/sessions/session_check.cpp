@@ -4,7 +4,8 @@
 //   session_check QUORVEL SCRIPT EXPECTED TITLE FIXTURES WORKDIR
 //
 // The script is copied into WORKDIR next to `title` (the sample title) and
-// `fixtures` (tests/sessions/fixtures), so that its mounts name them.
+// `fixtures` (tests/sessions/fixtures), so that its mounts name them.  With
+// TITLE and FIXTURES "-" it runs where it is, its transcript in WORKDIR.
 //
 // EXPECTED is JSON Lines.  Each object with an "event" field must match a
 // transcript line, in order, with transcript lines between them allowed: it
@@ -90,12 +91,16 @@ int main(int argc, char **argv)
     const fs::path quorvel = argv[1], script = argv[2], expected = argv[3], work = argv[6];
     fs::remove_all(work);
     fs::create_directories(work);
-    fs::create_directory_symlink(fs::absolute(argv[4]), work / "title");
-    fs::create_directory_symlink(fs::absolute(argv[5]), work / "fixtures");
-    fs::copy_file(script, work / script.filename());
+    fs::path run = script;
+    if (std::string(argv[4]) != "-") {
+        fs::create_directory_symlink(fs::absolute(argv[4]), work / "title");
+        fs::create_directory_symlink(fs::absolute(argv[5]), work / "fixtures");
+        fs::copy_file(script, work / script.filename());
+        run = work / script.filename();
+    }
 
     const fs::path transcript = work / "transcript.jsonl", errors = work / "stderr.txt";
-    std::string cmd = quoted(quorvel) + " run " + quoted(work / script.filename()) +
+    std::string cmd = quoted(quorvel) + " run " + quoted(run) +
                       " --transcript " + quoted(transcript) + " 2>" + quoted(errors);
     int raw = std::system(cmd.c_str());
     int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;

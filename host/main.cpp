@@ -72,7 +72,9 @@ int main(int argc, char **argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
-        return app.exit(e);
+        // --help and --version end here with 0; a wrong command line with 2.
+        int status = app.exit(e);
+        return status == 0 ? 0 : 2;
     }
 
     if (*run) {

@@ -48,9 +48,10 @@ int main(int argc, char **argv)
     const fs::path modules = root / QUORVEL_MODULE_SUBDIR;
     const fs::path sample = root / QUORVEL_TITLE_SUBDIR;
 
-    CLI::App app{"Quorvel: the anatomy title's keyword lookup, with a stand-in for its book.\n"
-                 "Without a command it opens the book on a title (the sample title unless\n"
-                 "--title names another)."};
+    CLI::App app{
+        "Quorvel: the anatomy title's keyword lookup, with a stand-in for its book.\n"
+        "Without a command it opens the book on a title (the sample title unless\n"
+        "--title names another)."};
     app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
 
     quorvel::BookOptions book;
@@ -59,8 +60,9 @@ int main(int argc, char **argv)
     std::string keyword;
     app.add_option("--title", book.title, "the title's root folder (holds INDEX and DP)")
         ->check(CLI::ExistingDirectory);
-    app.add_option("--system", book.system, "body system: 1 digestive, 2 musculoskeletal, "
-                                            "3 nervous, 4 respiratory, 5 urinary")
+    app.add_option("--system", book.system,
+                   "body system: 1 digestive, 2 musculoskeletal, "
+                   "3 nervous, 4 respiratory, 5 urinary")
         ->check(CLI::Range(1, 5));
     app.add_option("keyword", keyword, "look this keyword up at once");
 

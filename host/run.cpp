@@ -119,7 +119,10 @@ public:
     void dialog_shown(HWND dialog, LPCSTR template_name) override;
     void viewer(std::string_view path, HWND owner, bool bitmap) override
     {
-        emit({{"event", "viewer"}, {"path", utf8(path)}, {"owner", role(owner)}, {"bitmap", bitmap}});
+        emit({{"event", "viewer"},
+              {"path", utf8(path)},
+              {"owner", role(owner)},
+              {"bitmap", bitmap}});
     }
     void dialog_ended(HWND dialog, INT result) override
     {
@@ -153,17 +156,17 @@ private:
     std::ostream &out_;
     fs::path script_;
     std::vector<Command> commands_;
-    size_t next_ = 0;          // the next command to run or to play
-    bool stopped_ = false;     // a script error: nothing more runs or is written
+    size_t next_ = 0;       // the next command to run or to play
+    bool stopped_ = false;  // a script error: nothing more runs or is written
     HWND book_ = 0;
-    HINSTANCE module_ = 0;     // QUORVEL while the book holds it
+    HINSTANCE module_ = 0;  // QUORVEL while the book holds it
     HCURSOR arrow_ = 0, wait_ = 0;
     std::optional<INT> libmain_, wep_;
-    HWND dialog_ = 0;          // the hit list dialog while it exists
-    std::string after_;        // the action the next dialog event follows
+    HWND dialog_ = 0;    // the hit list dialog while it exists
+    std::string after_;  // the action the next dialog event follows
     int implicit_escapes_ = 0;
-    std::set<HWND> popups_;         // glossary popups that exist
-    std::set<HWND> shown_popups_;   // popups shown since their creation
+    std::set<HWND> popups_;        // glossary popups that exist
+    std::set<HWND> shown_popups_;  // popups shown since their creation
 };
 
 void Session::script_error(int line, const std::string &message)
@@ -223,10 +226,18 @@ void Session::message_box(std::string_view text, const char *caption, UINT style
 {
     const char *icon = "none";
     switch (style & MB_ICONMASK) {
-    case MB_ICONSTOP: icon = "stop"; break;
-    case MB_ICONQUESTION: icon = "question"; break;
-    case MB_ICONEXCLAMATION: icon = "exclamation"; break;
-    case MB_ICONINFORMATION: icon = "information"; break;
+    case MB_ICONSTOP:
+        icon = "stop";
+        break;
+    case MB_ICONQUESTION:
+        icon = "question";
+        break;
+    case MB_ICONEXCLAMATION:
+        icon = "exclamation";
+        break;
+    case MB_ICONINFORMATION:
+        icon = "information";
+        break;
     }
     json j = {{"event", "messagebox"}, {"text", utf8(text)}};
     j["caption"] = caption ? json(utf8(caption)) : json(nullptr);
@@ -414,9 +425,9 @@ std::string Session::play(const Command &c, win16::HeadlessFrontEnd &fe)
             WORD vk;
             bool shift;
         } keys[] = {
-            {"enter", VK_RETURN, false}, {"escape", VK_ESCAPE, false}, {"tab", VK_TAB, false},
-            {"shift-tab", VK_TAB, true}, {"up", VK_UP, false},         {"down", VK_DOWN, false},
-            {"home", VK_HOME, false},    {"end", VK_END, false},       {"pageup", VK_PRIOR, false},
+            {"enter", VK_RETURN, false},  {"escape", VK_ESCAPE, false}, {"tab", VK_TAB, false},
+            {"shift-tab", VK_TAB, true},  {"up", VK_UP, false},         {"down", VK_DOWN, false},
+            {"home", VK_HOME, false},     {"end", VK_END, false},       {"pageup", VK_PRIOR, false},
             {"pagedown", VK_NEXT, false}, {"space", VK_SPACE, false},
         };
         for (const auto &k : keys) {
@@ -565,7 +576,7 @@ int Session::call(const Command &c)
     SetFocus(book_);
     implicit_escapes_ = 0;
     after_ = "open";
-    std::string keyword = c.keyword, prefix = c.prefix;   // the module may write them
+    std::string keyword = c.keyword, prefix = c.prefix;  // the module may write them
     INT value = display(book_, static_cast<WORD>(c.number), keyword.data(), prefix.data());
     if (stopped_) {
         return 2;
@@ -611,17 +622,37 @@ int Session::setup(const Command &c)
         emit(j);
         return 0;
     }
-    case Command::FailAlloc: win16::faults::fail_next_alloc(); return 0;
-    case Command::FailFree: win16::faults::fail_next_free(); return 0;
-    case Command::FailOpen: win16::faults::fail_open(c.path); return 0;
-    case Command::FailRead: win16::faults::fail_read(c.path, static_cast<int>(c.number)); return 0;
-    case Command::FailRewind: win16::faults::fail_next_rewind(); return 0;
-    case Command::FailClass: win16::faults::fail_next_window(c.name); return 0;
-    case Command::FailRegister: win16::faults::fail_next_register(); return 0;
-    case Command::EditLimit: win16::faults::set_edit_limit(c.number); return 0;
-    case Command::Heal: win16::faults::heal(); return 0;
-    case Command::Call: return call(c);
-    default: return 0;
+    case Command::FailAlloc:
+        win16::faults::fail_next_alloc();
+        return 0;
+    case Command::FailFree:
+        win16::faults::fail_next_free();
+        return 0;
+    case Command::FailOpen:
+        win16::faults::fail_open(c.path);
+        return 0;
+    case Command::FailRead:
+        win16::faults::fail_read(c.path, static_cast<int>(c.number));
+        return 0;
+    case Command::FailRewind:
+        win16::faults::fail_next_rewind();
+        return 0;
+    case Command::FailClass:
+        win16::faults::fail_next_window(c.name);
+        return 0;
+    case Command::FailRegister:
+        win16::faults::fail_next_register();
+        return 0;
+    case Command::EditLimit:
+        win16::faults::set_edit_limit(c.number);
+        return 0;
+    case Command::Heal:
+        win16::faults::heal();
+        return 0;
+    case Command::Call:
+        return call(c);
+    default:
+        return 0;
     }
 }
 

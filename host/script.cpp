@@ -129,7 +129,8 @@ Command parse_line(const std::string &text)
         c.kind = Command::Free;
     } else if (cmd == "fail") {
         if (args.size() < 2) {
-            throw LineError{"usage: fail alloc|free|open PATH|read PATH N|rewind|class NAME|register"};
+            throw LineError{
+                "usage: fail alloc|free|open PATH|read PATH N|rewind|class NAME|register"};
         }
         const std::string &what = args[1];
         if (what == "alloc" || what == "free" || what == "rewind" || what == "register") {
@@ -218,7 +219,7 @@ std::vector<Command> parse_script(const std::string &text)
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) {
-            line.erase(0, 3);   // a byte order mark
+            line.erase(0, 3);  // a byte order mark
         }
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();

@@ -14,22 +14,37 @@ struct Command {
     enum Kind {
         Bad,
         // set-up and module
-        Mount, Load, Free, FailAlloc, FailFree, FailOpen, FailRead, FailRewind, FailClass,
-        FailRegister, EditLimit, Heal,
+        Mount,
+        Load,
+        Free,
+        FailAlloc,
+        FailFree,
+        FailOpen,
+        FailRead,
+        FailRewind,
+        FailClass,
+        FailRegister,
+        EditLimit,
+        Heal,
         // the book's call
         Call,
         // the user's actions, played inside the call's dialog
-        Select, DblClick, Click, Key, PopupClick, PopupClose,
+        Select,
+        DblClick,
+        Click,
+        Key,
+        PopupClick,
+        PopupClose,
     };
     Kind kind = Bad;
     int line = 0;
-    std::string text;     // the line as written, without leading blanks: an action's `text`
-    std::string error;    // Bad: the reason
-    char drive = 0;       // Mount
-    std::string path;     // Mount: the folder; FailOpen, FailRead: the DOS path (code page 1252)
-    std::string name;     // FailClass: the class; Key: the key name
-    long number = 0;      // Load (heap, when has_number), FailRead, EditLimit, Call (system),
-                          // Select, DblClick, Click
+    std::string text;   // the line as written, without leading blanks: an action's `text`
+    std::string error;  // Bad: the reason
+    char drive = 0;     // Mount
+    std::string path;   // Mount: the folder; FailOpen, FailRead: the DOS path (code page 1252)
+    std::string name;   // FailClass: the class; Key: the key name
+    long number = 0;    // Load (heap, when has_number), FailRead, EditLimit, Call (system),
+                        // Select, DblClick, Click
     bool has_number = false;
     std::string keyword;  // Call, code page 1252
     std::string prefix;   // Call, code page 1252

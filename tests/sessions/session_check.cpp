@@ -100,8 +100,8 @@ int main(int argc, char **argv)
     }
 
     const fs::path transcript = work / "transcript.jsonl", errors = work / "stderr.txt";
-    std::string cmd = quoted(quorvel) + " run " + quoted(run) +
-                      " --transcript " + quoted(transcript) + " 2>" + quoted(errors);
+    std::string cmd = quoted(quorvel) + " run " + quoted(run) + " --transcript " +
+                      quoted(transcript) + " 2>" + quoted(errors);
     int raw = std::system(cmd.c_str());
     int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
 
@@ -109,8 +109,8 @@ int main(int argc, char **argv)
     std::vector<json> have = json_lines(transcript, ok);
     std::vector<json> want = json_lines(expected, ok);
     int exit_status = 0;
-    size_t at = 0;       // the next transcript line to look at
-    bool lost = false;   // an event was not found: the later ones are not sought
+    size_t at = 0;      // the next transcript line to look at
+    bool lost = false;  // an event was not found: the later ones are not sought
     for (const json &w : want) {
         if (!w.contains("event")) {
             if (w.contains("exit")) {
@@ -135,8 +135,7 @@ int main(int argc, char **argv)
             ++found;
         }
         if (found == have.size()) {
-            std::cerr << "no transcript line matches " << w.dump() << " after line " << at
-                      << "\n";
+            std::cerr << "no transcript line matches " << w.dump() << " after line " << at << "\n";
             ok = false;
             lost = true;
             continue;

@@ -70,6 +70,7 @@ struct EditState {
     long limit = kDefaultLimit;   // EM_LIMITTEXT
     bool modified = false;        // EM_GETMODIFY
     bool focused = false;         // has the focus and so the caret
+    bool scroll_bar = false;      // made with WS_VSCROLL: the bar shows while lines are hidden
 };
 
 StateTable<EditState> g_edits;
@@ -111,7 +112,7 @@ int line_of(const EditState &s, int offset)
 
 void update_scroll_bar(HWND hwnd, const EditState &s)
 {
-    if (!(style_of(hwnd) & WS_VSCROLL))
+    if (!s.scroll_bar)
         return;
     SetScrollRange(hwnd, SB_VERT, 0, INT(max_first(s)), FALSE);
     SetScrollPos(hwnd, SB_VERT, INT(s.first), TRUE);
@@ -365,6 +366,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_CREATE: {
         s = EditState{};
+        s.scroll_bar = (style_of(hwnd) & WS_VSCROLL) != 0;
         GetClientRect(hwnd, &s.format);
         const auto *cs = reinterpret_cast<const CREATESTRUCT *>(lParam);
         set_text(hwnd, s, cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) ? cs->lpszName : "");

@@ -17,6 +17,7 @@ struct ListState {
     int top = 0;                     // the first visible entry
     HFONT font = 0;                  // WM_SETFONT; 0: the system font
     bool focused = false;            // has the focus
+    bool scroll_bar = false;         // made with WS_VSCROLL: the bar shows while entries are hidden
 };
 
 StateTable<ListState> g_lists;
@@ -45,7 +46,7 @@ int max_top(HWND hwnd, const ListState &s)
 
 void update_scroll_bar(HWND hwnd, const ListState &s)
 {
-    if (!(style_of(hwnd) & WS_VSCROLL))
+    if (!s.scroll_bar)
         return;
     SetScrollRange(hwnd, SB_VERT, 0, INT(max_top(hwnd, s)), FALSE);
     SetScrollPos(hwnd, SB_VERT, INT(s.top), TRUE);
@@ -211,6 +212,7 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     switch (msg) {
     case WM_CREATE:
         s = ListState{};
+        s.scroll_bar = (style_of(hwnd) & WS_VSCROLL) != 0;
         update_scroll_bar(hwnd, s);
         return 0;
     case WM_SIZE:

@@ -1,0 +1,357 @@
+// The list box and the edit control on their own, children of a plain window.
+#include "fixture.h"
+
+#include <win16/faults.h>
+#include <win16/probe.h>
+
+#include <cstring>
+#include <string>
+
+using namespace dlgtest;
+namespace probe = win16::probe;
+
+namespace {
+
+constexpr INT kId = 7;
+
+class ControlTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        probe::set_message_spy([this](HWND h, UINT m, WPARAM wParam, LPARAM lParam) {
+            if (h == owner && m == WM_COMMAND) {
+                EXPECT_EQ(HWND(LOWORD(lParam)), control);
+                (void)wParam;
+                notes.push_back(GET_WM_COMMAND_CMD(wParam, lParam));
+            }
+        });
+    }
+    HWND make(const char *cls, DWORD style, INT cx, INT cy)
+    {
+        control = CreateWindow(cls, nullptr, WS_CHILD | WS_VISIBLE | style, 10, 10, cx, cy, owner,
+                               HMENU(kId), test_instance(), nullptr);
+        return control;
+    }
+    std::string text_of(HWND h)
+    {
+        char buf[256];
+        GetWindowText(h, buf, sizeof(buf));
+        return buf;
+    }
+    std::vector<std::string> edit_lines(HWND edit)
+    {
+        std::vector<std::string> lines;
+        const int n = int(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            char buf[256];
+            const WORD room = sizeof(buf) - 1;
+            std::memcpy(buf, &room, sizeof(room));
+            const int len = int(SendMessage(edit, EM_GETLINE, WPARAM(i), LPARAM(buf)));
+            lines.emplace_back(buf, size_t(len));
+        }
+        return lines;
+    }
+
+    HWND control = 0;
+    std::vector<WORD> notes;  // the notification codes the parent got
+};
+
+const char *const kEntries[] = {"alpha", "beta", "Bravo",   "charlie",
+                                "delta", "echo", "foxtrot", "golf"};
+
+// Five entries of the system font (16 pixels) show at once.
+HWND fill(HWND list)
+{
+    for (const char *e : kEntries)
+        SendMessage(list, LB_ADDSTRING, 0, LPARAM(e));
+    return list;
+}
+
+}  // namespace
+
+TEST_F(ControlTest, ListBoxErrorsAndCopies)
+{
+    HWND list = make("ListBox", LBS_NOTIFY, 100, 80);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    char entry[] = "first";
+    EXPECT_EQ(SendMessage(list, LB_ADDSTRING, 0, LPARAM(entry)), 0);
+    entry[0] = 'X';
+    char got[16] = {};
+    EXPECT_EQ(SendMessage(list, LB_GETTEXT, 0, LPARAM(got)), 5);
+    EXPECT_STREQ(got, "first");
+    EXPECT_EQ(SendMessage(list, LB_ADDSTRING, 0, LPARAM("second")), 1);
+    EXPECT_EQ(SendMessage(list, LB_GETTEXTLEN, 2, 0), LB_ERR);
+    EXPECT_EQ(SendMessage(list, LB_GETTEXT, WPARAM(-1), LPARAM(got)), LB_ERR);
+    EXPECT_EQ(SendMessage(list, LB_DELETESTRING, 5, 0), LB_ERR);
+    EXPECT_EQ(SendMessage(list, LB_SETCURSEL, 9, 0), LB_ERR);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessage(list, LB_SETCURSEL, 1, 0), 1);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    // A program's own change of the selection is not the user's: no notification.
+    EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(ControlTest, ListBoxKeepsOrderUnlessSorted)
+{
+    HWND plain = fill(make("ListBox", 0, 100, 80));
+    EXPECT_EQ(probe::info(plain).list,
+              std::vector<std::string>(std::begin(kEntries), std::end(kEntries)));
+    DestroyWindow(plain);
+    HWND sorted = make("ListBox", LBS_SORT, 100, 80);
+    for (const char *e : {"delta", "Bravo", "alpha", "charlie"})
+        SendMessage(sorted, LB_ADDSTRING, 0, LPARAM(e));
+    EXPECT_EQ(probe::info(sorted).list,
+              (std::vector<std::string>{"alpha", "Bravo", "charlie", "delta"}));
+}
+
+TEST_F(ControlTest, ListBoxKeysMoveTheSelectionIntoView)
+{
+    HWND list = fill(make("ListBox", LBS_NOTIFY | WS_VSCROLL, 100, 80));
+    struct Step {
+        UINT msg;
+        WPARAM key;
+        int selection;
+        int top;
+        bool notified;
+    };
+    const Step steps[] = {
+        {WM_KEYDOWN, VK_DOWN, 0, 0, true},
+        {WM_KEYDOWN, VK_DOWN, 1, 0, true},
+        {WM_KEYDOWN, VK_UP, 0, 0, true},
+        {WM_KEYDOWN, VK_UP, 0, 0, false},
+        {WM_KEYDOWN, VK_END, 7, 3, true},
+        {WM_KEYDOWN, VK_HOME, 0, 0, true},
+        {WM_KEYDOWN, VK_NEXT, 4, 0, true},
+        {WM_KEYDOWN, VK_NEXT, 7, 3, true},
+        {WM_KEYDOWN, VK_PRIOR, 3, 3, true},
+        // A character key: the next entry that begins with it, any case, wrapping.
+        {WM_CHAR, 'b', 1, 1, true},
+        {WM_CHAR, 'B', 2, 1, true},
+        {WM_CHAR, 'b', 1, 1, true},
+        {WM_CHAR, 'z', 1, 1, false},
+        {WM_CHAR, 'g', 7, 3, true},
+        {WM_CHAR, 'a', 0, 0, true},
+    };
+    for (const Step &s : steps) {
+        notes.clear();
+        SendMessage(list, s.msg, s.key, 0);
+        EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), s.selection) << s.key;
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), s.top) << s.key;
+        EXPECT_EQ(notes, s.notified ? std::vector<WORD>{LBN_SELCHANGE} : std::vector<WORD>{})
+            << s.key;
+    }
+}
+
+TEST_F(ControlTest, ListBoxClickSelectsAndDoubleClickNotifies)
+{
+    HWND list = fill(make("ListBox", LBS_NOTIFY | WS_VSCROLL, 100, 80));
+    const POINT third = list_entry(list, 2);
+    fe.click(third.x, third.y);
+    const POINT fourth = list_entry(list, 3);
+    fe.double_click(fourth.x, fourth.y);
+    pump();
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(notes, (std::vector<WORD>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_DBLCLK}));
+    EXPECT_EQ(probe::focus(), list);
+}
+
+TEST_F(ControlTest, ListBoxScrolls)
+{
+    HWND list = fill(make("ListBox", WS_VSCROLL, 100, 80));
+    struct Step {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+        int top;
+    };
+    const Step steps[] = {
+        {WM_VSCROLL, SB_LINEDOWN, 0, 1},
+        {WM_VSCROLL, SB_PAGEDOWN, 0, 3},
+        {WM_VSCROLL, SB_LINEDOWN, 0, 3},
+        {WM_VSCROLL, SB_TOP, 0, 0},
+        {WM_VSCROLL, SB_THUMBPOSITION, 2, 2},
+        {WM_VSCROLL, SB_BOTTOM, 0, 3},
+        {WM_MOUSEWHEEL, WPARAM(INT(240)), 0, 1},
+        {WM_MOUSEWHEEL, WPARAM(INT(-120)), 0, 2},
+        {LB_SETTOPINDEX, 0, 0, 0},
+        {LB_SETCURSEL, 6, 0, 2},
+    };
+    for (const Step &s : steps) {
+        SendMessage(list, s.msg, s.wParam, s.lParam);
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), s.top) << s.msg << " " << s.wParam;
+        EXPECT_EQ(GetScrollPos(list, SB_VERT), s.top) << s.msg << " " << s.wParam;
+    }
+    INT lo = -1, hi = -1;
+    GetScrollRange(list, SB_VERT, &lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 3);
+    // Entries above the top lie above the client area.
+    RECT r{};
+    SendMessage(list, LB_GETITEMRECT, 0, LPARAM(&r));
+    EXPECT_EQ(r.top, -32);
+    EXPECT_EQ(r.bottom, -16);
+    EXPECT_EQ(SendMessage(list, LB_GETITEMRECT, 8, LPARAM(&r)), LB_ERR);
+}
+
+TEST_F(ControlTest, EditWrapsAtTheFormattingRectangle)
+{
+    struct Case {
+        int columns;
+        const char *text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {10, "", {""}},
+        {9, "one two three", {"one two", "three"}},
+        {10, "1234567890 x", {"1234567890", "x"}},
+        {5, "abcdefghijkl", {"abcde", "fghij", "kl"}},
+        {6, "ab abcdefghij", {"ab", "abcdef", "ghij"}},
+        {3, "aa    bb", {"aa", "bb"}},
+        {10, "a\r\nb", {"a", "b"}},
+        {10, "a\nb", {"a", "b"}},
+        {10, "a\r\n\r\nb", {"a", "", "b"}},
+        {10, "end\r\n", {"end", ""}},
+    };
+    for (const Case &c : cases) {
+        // The system font: 8 pixels a character.
+        HWND edit = make("Edit", ES_MULTILINE, INT(c.columns * 8 + 4), 100);
+        SetWindowText(edit, c.text);
+        EXPECT_EQ(edit_lines(edit), c.lines) << c.columns << " '" << c.text << "'";
+        DestroyWindow(edit);
+    }
+}
+
+// The glossary popup's text control: read-only by message, 8-pixel margins
+// set through the formatting rectangle.
+TEST_F(ControlTest, PopupTextControlSetUp)
+{
+    HWND edit = make("Edit", 0x50200044 & ~DWORD(WS_CHILD | WS_VISIBLE), 160, 96);
+    RECT client{}, format{};
+    GetClientRect(edit, &client);
+    SendMessage(edit, EM_GETRECT, 0, LPARAM(&format));
+    EXPECT_EQ(format.left, client.left);
+    EXPECT_EQ(format.top, client.top);
+    EXPECT_EQ(format.right, client.right);
+    EXPECT_EQ(format.bottom, client.bottom);
+
+    EXPECT_FALSE(probe::info(edit).readonly);
+    SendMessage(edit, EM_SETREADONLY, 1, 0);
+    EXPECT_TRUE(GetWindowLong(edit, GWL_STYLE) & ES_READONLY);
+    EXPECT_TRUE(probe::info(edit).readonly);
+
+    const int columns = (client.right - client.left) / 8;
+    const std::string word(size_t(columns) - 1, 'w');
+    const std::string text = word + " " + word + "\r\n";
+    SendMessage(edit, WM_SETTEXT, 0, LPARAM(text.c_str()));
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 3);
+    format.left += 8, format.top += 8, format.right -= 8;
+    SendMessage(edit, EM_SETRECT, 0, LPARAM(&format));
+    RECT got{};
+    SendMessage(edit, EM_GETRECT, 0, LPARAM(&got));
+    EXPECT_EQ(got.left, 8);
+    EXPECT_EQ(got.right, client.right - 8);
+    // Two columns fewer: each word now breaks.
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 5);
+    EXPECT_EQ(text_of(edit), text);
+}
+
+TEST_F(ControlTest, ReadOnlyEditRefusesTyping)
+{
+    HWND edit = make("Edit", ES_MULTILINE, 160, 96);
+    SetWindowText(edit, "abc");
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(3, 3));
+    SendMessage(edit, WM_CHAR, 'd', 0);
+    SendMessage(edit, WM_CHAR, '\r', 0);
+    EXPECT_EQ(text_of(edit), "abcd\r\n");
+    SendMessage(edit, WM_CHAR, VK_BACK, 0);
+    EXPECT_EQ(text_of(edit), "abcd");
+    SendMessage(edit, EM_SETREADONLY, 1, 0);
+    SendMessage(edit, WM_CHAR, 'e', 0);
+    SendMessage(edit, WM_CHAR, VK_BACK, 0);
+    SendMessage(edit, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(text_of(edit), "abcd");
+    // Moving about still works.
+    SendMessage(edit, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(0, 0));
+}
+
+TEST_F(ControlTest, EditTooLongForItsLimitKeepsWhatFitsAndSaysSo)
+{
+    struct Case {
+        long limit;
+        const char *text;
+        const char *kept;
+        bool errspace;
+    };
+    const Case cases[] = {
+        {10, "0123456789", "0123456789", false},
+        {10, "0123456789ABC", "0123456789", true},
+        {0, "x", "", true},
+    };
+    for (const Case &c : cases) {
+        win16::faults::set_edit_limit(c.limit);
+        HWND edit = make("Edit", ES_MULTILINE, 160, 96);
+        notes.clear();
+        SendMessage(edit, WM_SETTEXT, 0, LPARAM(c.text));
+        EXPECT_EQ(text_of(edit), c.kept) << c.text;
+        EXPECT_EQ(notes, c.errspace ? std::vector<WORD>{EN_ERRSPACE} : std::vector<WORD>{})
+            << c.text;
+        DestroyWindow(edit);
+    }
+    // Without the fault the limit is 30000 bytes.
+    win16::faults::set_edit_limit(-1);
+    HWND edit = make("Edit", ES_MULTILINE, 160, 96);
+    notes.clear();
+    const std::string big(30001, 'x');
+    SendMessage(edit, WM_SETTEXT, 0, LPARAM(big.c_str()));
+    EXPECT_EQ(GetWindowTextLength(edit), 30000);
+    EXPECT_EQ(notes, std::vector<WORD>{EN_ERRSPACE});
+}
+
+TEST_F(ControlTest, EditScrollsByKeysBarAndWheel)
+{
+    // Six lines of 16 pixels show; twenty lines of text.
+    HWND edit = make("Edit", ES_MULTILINE | WS_VSCROLL | ES_READONLY, 160, 96);
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    text.resize(text.size() - 2);
+    SetWindowText(edit, text.c_str());
+    struct Step {
+        UINT msg;
+        WPARAM wParam;
+        int first;
+    };
+    const Step steps[] = {
+        {WM_KEYDOWN, VK_DOWN, 0},
+        {WM_KEYDOWN, VK_NEXT, 6},
+        {WM_KEYDOWN, VK_END, 6},
+        {WM_VSCROLL, SB_BOTTOM, 14},
+        {WM_VSCROLL, SB_LINEDOWN, 14},
+        {WM_VSCROLL, SB_PAGEUP, 8},
+        {WM_MOUSEWHEEL, WPARAM(INT(120)), 7},
+        {WM_VSCROLL, SB_TOP, 0},
+    };
+    for (const Step &s : steps) {
+        SendMessage(edit, s.msg, s.wParam, 0);
+        EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), s.first)
+            << s.msg << " " << s.wParam;
+        EXPECT_EQ(GetScrollPos(edit, SB_VERT), s.first) << s.msg << " " << s.wParam;
+    }
+    EXPECT_EQ(probe::info(edit).lines.size(), 20u);
+}
+
+TEST_F(ControlTest, EditClickPlacesTheCaret)
+{
+    HWND edit = make("Edit", ES_MULTILINE, 160, 96);
+    SetWindowText(edit, "abcdef\r\nxyz");
+    POINT p{INT(3 * 8 + 1), INT(16 + 4)};  // column 3 of the second line
+    ClientToScreen(edit, &p);
+    fe.click(p.x, p.y);
+    pump();
+    EXPECT_EQ(probe::focus(), edit);
+    EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(11, 11));
+}

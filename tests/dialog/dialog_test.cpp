@@ -1,0 +1,344 @@
+// The dialog manager: building a dialog from its template, the order of its
+// set-up, its keyboard interface, auto radio groups, its result and the
+// dialogs that cannot be made.
+#include "fixture.h"
+
+#include <win16/faults.h>
+#include <win16/journal.h>
+#include <win16/probe.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace dlgtest;
+namespace probe = win16::probe;
+
+namespace {
+
+struct EventLog : win16::Journal {
+    std::vector<std::string> *log;
+    void dialog_shown(HWND, LPCSTR template_name) override
+    {
+        log->push_back("shown " + std::to_string(LOWORD(uintptr_t(template_name))));
+    }
+    void dialog_ended(HWND, INT result) override
+    {
+        log->push_back("ended " + std::to_string(result));
+    }
+};
+
+}  // namespace
+
+// A dialog procedure that ran before its controls existed, or controls that
+// got their font only after WM_INITDIALOG, would set up a half-built dialog.
+TEST_F(DialogTest, InitDialogComesAfterEveryControlHasItsFont)
+{
+    std::vector<std::string> log;
+    probe::set_message_spy([&](HWND h, UINT m, WPARAM, LPARAM) {
+        HWND parent = GetParent(h);
+        if (!parent || !probe::info(parent).is_dialog)
+            return;
+        if (m == WM_CREATE)
+            log.push_back("create " + std::to_string(GetDlgCtrlID(h)));
+        else if (m == WM_SETFONT)
+            log.push_back("font " + std::to_string(GetDlgCtrlID(h)));
+    });
+    EventLog journal;
+    journal.log = &log;
+    win16::set_journal(&journal);
+    INT first_tab_stop = 0;
+    g_handler = [&](HWND, UINT msg, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_INITDIALOG) {
+            log.push_back("init");
+            first_tab_stop = GetDlgCtrlID(HWND(wParam));
+        }
+        return std::nullopt;
+    };
+    HWND dlg = 0, modal = 0;
+    INT focus = 0;
+    bool owner_enabled = true;
+    then([&] {
+        modal = probe::modal();
+        dlg = modal;
+        focus = GetDlgCtrlID(probe::focus());
+        owner_enabled = IsWindowEnabled(owner);
+    });
+    EXPECT_EQ(run(kHitList), IDCANCEL);
+
+    const auto init = std::find(log.begin(), log.end(), "init");
+    ASSERT_NE(init, log.end());
+    const INT ids[] = {kList,  IDCANCEL,  IDOK,      kIcon,         kTopic,
+                       kCount, kGlossary, kArticles, kIllustrations};
+    for (INT id : ids) {
+        for (const char *what : {"create ", "font "}) {
+            const auto at = std::find(log.begin(), log.end(), what + std::to_string(id));
+            EXPECT_LT(at, init) << what << id;
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>(init, log.end()),
+              (std::vector<std::string>{"init", "shown 100", "ended 2"}));
+    EXPECT_EQ(first_tab_stop, kList);
+    EXPECT_NE(modal, 0);
+    EXPECT_EQ(focus, kList);
+    EXPECT_FALSE(owner_enabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_FALSE(IsWindow(dlg));
+    EXPECT_EQ(probe::modal(), 0);
+}
+
+TEST_F(DialogTest, TemplateUnitsBecomePixelsOfItsFont)
+{
+    probe::WindowInfo dlg, list, owner_info = probe::info(owner);
+    then([&] {
+        dlg = probe::info(probe::modal());
+        list = probe::info(GetDlgItem(probe::modal(), kList));
+    });
+    run(kHitList);
+    // Helv 8: x * 6 / 4, y * 13 / 8; the position counts from the owner's client area.
+    EXPECT_EQ(dlg.window.left, owner_info.client.left + 9);
+    EXPECT_EQ(dlg.window.top, owner_info.client.top + 29);
+    EXPECT_EQ(dlg.client.right - dlg.client.left, 366);
+    EXPECT_EQ(dlg.client.bottom - dlg.client.top, 234);
+    EXPECT_EQ(list.window.left, dlg.client.left + 3);
+    EXPECT_EQ(list.window.top, dlg.client.top + 45);
+    EXPECT_EQ(list.window.right - list.window.left, 360);
+    EXPECT_EQ(list.window.bottom - list.window.top, 157);
+    EXPECT_EQ(list.class_name, "ListBox");
+
+    // Without a font the system font's 8 x 16 cell gives the units.
+    then([&] { dlg = probe::info(probe::modal()); });
+    run(kRadios);
+    EXPECT_EQ(dlg.client.right - dlg.client.left, 200);
+    EXPECT_EQ(dlg.client.bottom - dlg.client.top, 140);
+}
+
+TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsInOrder)
+{
+    struct Step {
+        bool shift;
+        INT focus;
+    };
+    // The statics and the radio buttons have no tab stop.
+    const Step steps[] = {{false, IDCANCEL}, {false, IDOK}, {false, kGlossary}, {false, kList},
+                          {true, kGlossary}, {true, IDOK},  {true, IDCANCEL}};
+    std::vector<INT> seen;
+    for (const Step &s : steps) {
+        then([&, s] { fe.key(VK_TAB, s.shift); });
+        then([&] { seen.push_back(GetDlgCtrlID(probe::focus())); });
+    }
+    run(kHitList);
+    std::vector<INT> expected;
+    for (const Step &s : steps)
+        expected.push_back(s.focus);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(DialogTest, KeysOfTheDialogSendTheirCommands)
+{
+    struct Case {
+        const char *what;
+        INT focus;  // the control given the focus first
+        WORD vk;
+        Command expected;
+    };
+    const Case cases[] = {
+        {"Enter on the list presses the default button", kList, VK_RETURN, {IDOK, BN_CLICKED}},
+        {"Enter on a push button presses it", IDCANCEL, VK_RETURN, {IDCANCEL, BN_CLICKED}},
+        {"Enter on another push button presses it", kGlossary, VK_RETURN, {kGlossary, BN_CLICKED}},
+        {"Escape cancels", kList, VK_ESCAPE, {IDCANCEL, BN_CLICKED}},
+        {"Space clicks the focused button", kGlossary, VK_SPACE, {kGlossary, BN_CLICKED}},
+    };
+    for (const Case &c : cases) {
+        g_commands.clear();
+        // Commands are taken without ending, so that each shows alone.
+        g_handler = [](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<BOOL> {
+            if (msg == WM_COMMAND)
+                return TRUE;
+            return std::nullopt;
+        };
+        then([&] { SetFocus(GetDlgItem(probe::modal(), c.focus)); });
+        then([&] { fe.key(c.vk); });
+        // The procedure never ends the dialog, so the end of input does.
+        EXPECT_EQ(run(kHitList), IDCANCEL) << c.what;
+        const std::vector<Command> commands = button_commands();
+        ASSERT_EQ(commands.size(), 2u) << c.what;
+        EXPECT_EQ(commands[0], c.expected) << c.what;
+        EXPECT_EQ(commands[1], (Command{IDCANCEL, BN_CLICKED})) << c.what;
+    }
+}
+
+TEST_F(DialogTest, EnterDoesNothingWhenTheDefaultButtonIsDisabled)
+{
+    g_handler = [](HWND dlg, UINT msg, WPARAM, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_INITDIALOG)
+            EnableWindow(GetDlgItem(dlg, IDOK), FALSE);
+        return std::nullopt;
+    };
+    then([&] { fe.key(VK_RETURN); });
+    EXPECT_EQ(run(kHitList), IDCANCEL);
+    EXPECT_EQ(button_commands(), (std::vector<Command>{{IDCANCEL, BN_CLICKED}}));
+}
+
+TEST_F(DialogTest, AutoRadioButtonsUncheckOnlyTheirOwnGroup)
+{
+    struct Step {
+        INT click;
+        std::vector<INT> checked;
+    };
+    const Step steps[] = {{302, {302}}, {303, {302, 303}}, {301, {301, 303}}, {304, {301, 304}}};
+    std::vector<std::vector<INT>> seen;
+    for (const Step &s : steps) {
+        then([&, s] { click(GetDlgItem(probe::modal(), s.click)); });
+        then([&] {
+            std::vector<INT> checked;
+            for (INT id = 301; id <= 304; ++id)
+                if (IsDlgButtonChecked(probe::modal(), id) == BST_CHECKED)
+                    checked.push_back(id);
+            seen.push_back(checked);
+        });
+    }
+    run(kRadios);
+    ASSERT_EQ(seen.size(), std::size(steps));
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], steps[i].checked) << "after clicking " << steps[i].click;
+    EXPECT_EQ(g_commands.front(), (Command{302, BN_CLICKED}));
+}
+
+TEST_F(DialogTest, CheckRadioButtonChecksOneOfTheRange)
+{
+    std::vector<UINT> states;
+    g_handler = [&](HWND dlg, UINT msg, WPARAM, LPARAM) -> std::optional<BOOL> {
+        if (msg != WM_INITDIALOG)
+            return std::nullopt;
+        CheckDlgButton(dlg, 301, BST_CHECKED);
+        CheckRadioButton(dlg, 302, 304, 303);
+        for (INT id = 301; id <= 304; ++id)
+            states.push_back(IsDlgButtonChecked(dlg, id));
+        CheckRadioButton(dlg, 302, 304, 304);
+        states.push_back(IsDlgButtonChecked(dlg, 303));
+        states.push_back(IsDlgButtonChecked(dlg, 304));
+        return TRUE;
+    };
+    run(kRadios);
+    // 301 lies outside the range and keeps its check.
+    EXPECT_EQ(states, (std::vector<UINT>{1, 0, 1, 0, 0, 1}));
+}
+
+TEST_F(DialogTest, EndDialogGivesTheResultAfterTheCurrentMessage)
+{
+    bool alive_after_end = false;
+    g_handler = [&](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_COMMAND && wParam == kGlossary) {
+            EndDialog(dlg, 4242);
+            alive_after_end = IsWindow(dlg);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    then([&] { click(GetDlgItem(probe::modal(), kGlossary)); });
+    then([] {});
+    EXPECT_EQ(run(kHitList), 4242);
+    EXPECT_EQ(leftover(), 1u) << "the loop went on after EndDialog";
+    EXPECT_TRUE(alive_after_end);
+    EXPECT_EQ(probe::top_level(), std::vector<HWND>{owner});
+    EXPECT_EQ(probe::active(), owner);
+}
+
+TEST_F(DialogTest, CloseOnTheSystemMenuCancels)
+{
+    g_handler = [](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_COMMAND && wParam == IDCANCEL) {
+            EndDialog(dlg, 77);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    then([&] { PostMessage(probe::modal(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+    EXPECT_EQ(run(kHitList), 77);
+    EXPECT_EQ(button_commands(), (std::vector<Command>{{IDCANCEL, BN_CLICKED}}));
+}
+
+TEST_F(DialogTest, DialogsThatCannotBeMadeGiveMinusOne)
+{
+    struct Case {
+        const char *what;
+        LPCSTR name;
+        const char *failing_class;
+    };
+    const Case cases[] = {
+        {"no template of that number", MAKEINTRESOURCE(999), nullptr},
+        {"no template of that name", "NOSUCH", nullptr},
+        {"the dialog window fails", MAKEINTRESOURCE(kHitList), "#32770"},
+        {"a control fails", MAKEINTRESOURCE(kHitList), "ListBox"},
+        {"a control of an unknown class", "badcontrol", nullptr},
+    };
+    for (const Case &c : cases) {
+        if (c.failing_class)
+            win16::faults::fail_next_window(c.failing_class);
+        bool init = false;
+        g_handler = [&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<BOOL> {
+            init |= msg == WM_INITDIALOG;
+            return std::nullopt;
+        };
+        EXPECT_EQ(DialogBox(test_instance(), c.name, owner, TestDlgProc), -1) << c.what;
+        EXPECT_FALSE(init) << c.what;
+        EXPECT_TRUE(IsWindowEnabled(owner)) << c.what;
+        EXPECT_EQ(probe::top_level(), std::vector<HWND>{owner}) << c.what;
+        win16::faults::heal();
+    }
+}
+
+TEST_F(DialogTest, DialogItemIntegers)
+{
+    struct Case {
+        const char *text;
+        BOOL is_signed;
+        UINT value;
+        BOOL translated;
+    };
+    const Case cases[] = {
+        {"42", FALSE, 42, TRUE},   {"  42 ", FALSE, 42, TRUE},     {"-5", TRUE, UINT(-5), TRUE},
+        {"-5", FALSE, 0, FALSE},   {"65535", FALSE, 65535, TRUE},  {"65536", FALSE, 0, FALSE},
+        {"32768", TRUE, 0, FALSE}, {"-32768", TRUE, 0x8000, TRUE}, {"12x", FALSE, 0, FALSE},
+        {"", FALSE, 0, FALSE},
+    };
+    std::vector<std::string> shown;
+    g_handler = [&](HWND dlg, UINT msg, WPARAM, LPARAM) -> std::optional<BOOL> {
+        if (msg != WM_INITDIALOG)
+            return std::nullopt;
+        char text[16];
+        for (auto [value, is_signed] : {std::pair{UINT(65535), FALSE}, std::pair{UINT(65535), TRUE},
+                                        std::pair{UINT(0), FALSE}}) {
+            SetDlgItemInt(dlg, kCount, value, is_signed);
+            GetDlgItemText(dlg, kCount, text, sizeof(text));
+            shown.push_back(text);
+        }
+        for (const Case &c : cases) {
+            SetDlgItemText(dlg, kTopic, c.text);
+            BOOL translated = 2;
+            EXPECT_EQ(GetDlgItemInt(dlg, kTopic, &translated, c.is_signed), c.value) << c.text;
+            EXPECT_EQ(translated, c.translated) << c.text;
+        }
+        return TRUE;
+    };
+    run(kHitList);
+    EXPECT_EQ(shown, (std::vector<std::string>{"65535", "-1", "0"}));
+}
+
+// The static icon takes the size of its icon, as on Windows, whatever the
+// template gives (16 x 20 units here).
+TEST_F(DialogTest, StaticIconShowsTheNamedIconAtItsSize)
+{
+    probe::WindowInfo icon;
+    HICON shown = 0;
+    then([&] {
+        HWND h = GetDlgItem(probe::modal(), kIcon);
+        icon = probe::info(h);
+        shown = HICON(SendMessage(h, STM_GETICON, 0, 0));
+    });
+    run(kHitList);
+    EXPECT_EQ(shown, LoadIcon(test_instance(), "TestIcon"));
+    EXPECT_NE(shown, 0);
+    EXPECT_EQ(icon.window.right - icon.window.left, 32);
+    EXPECT_EQ(icon.window.bottom - icon.window.top, 32);
+}

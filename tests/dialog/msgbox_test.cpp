@@ -1,0 +1,175 @@
+// MessageBox: its caption, buttons, owner, answer and what the journal hears.
+#include "fixture.h"
+
+#include <win16/journal.h>
+#include <win16/probe.h>
+
+#include <optional>
+#include <string>
+
+using namespace dlgtest;
+namespace probe = win16::probe;
+
+namespace {
+
+struct BoxRecord {
+    std::string text;
+    std::optional<std::string> caption;
+    UINT style;
+    HWND owner;
+};
+
+struct BoxJournal : win16::Journal {
+    std::vector<BoxRecord> boxes;
+    void message_box(std::string_view text, const char *caption, UINT style, HWND owner) override
+    {
+        boxes.push_back(BoxRecord{std::string(text),
+                                  caption ? std::optional<std::string>(caption) : std::nullopt,
+                                  style, owner});
+    }
+};
+
+std::vector<INT> button_ids(HWND box)
+{
+    std::vector<INT> ids;
+    for (HWND c : probe::children(box))
+        if (probe::info(c).class_name == "Button")
+            ids.push_back(GetDlgCtrlID(c));
+    return ids;
+}
+
+class MessageBoxTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        win16::set_journal(&journal);
+    }
+    BoxJournal journal;
+};
+
+}  // namespace
+
+TEST_F(MessageBoxTest, EndOfInputAnswersAsCancelWould)
+{
+    struct Case {
+        UINT style;
+        const char *caption;
+        const char *shown_caption;
+        std::vector<INT> buttons;
+        INT answer;
+    };
+    const Case cases[] = {
+        {MB_OK | MB_ICONSTOP, nullptr, "Error", {IDOK}, IDOK},
+        {MB_OKCANCEL | MB_ICONQUESTION,
+         "Quorvel version .6",
+         "Quorvel version .6",
+         {IDOK, IDCANCEL},
+         IDCANCEL},
+        {MB_YESNOCANCEL, "Ask", "Ask", {IDYES, IDNO, IDCANCEL}, IDCANCEL},
+        {MB_YESNO | MB_ICONEXCLAMATION, "Ask", "Ask", {IDYES, IDNO}, IDNO},
+        {MB_RETRYCANCEL | MB_ICONINFORMATION, "", "", {IDRETRY, IDCANCEL}, IDCANCEL},
+    };
+    for (const Case &c : cases) {
+        probe::WindowInfo box;
+        std::vector<INT> buttons;
+        bool owner_enabled = true;
+        then([&] {
+            box = probe::info(probe::modal());
+            buttons = button_ids(probe::modal());
+            owner_enabled = IsWindowEnabled(owner);
+        });
+        fresh_input();
+        EXPECT_EQ(MessageBox(owner, "Cannot open linkFile", c.caption, c.style), c.answer)
+            << c.style;
+        EXPECT_TRUE(box.is_message_box) << c.style;
+        EXPECT_EQ(box.text, c.shown_caption) << c.style;
+        EXPECT_EQ(box.owner, owner) << c.style;
+        EXPECT_EQ(buttons, c.buttons) << c.style;
+        EXPECT_FALSE(owner_enabled) << c.style;
+        EXPECT_TRUE(IsWindowEnabled(owner)) << c.style;
+        EXPECT_EQ(probe::top_level(), std::vector<HWND>{owner}) << c.style;
+    }
+    ASSERT_EQ(journal.boxes.size(), std::size(cases));
+    EXPECT_EQ(journal.boxes[0].caption, std::nullopt);
+    EXPECT_EQ(journal.boxes[0].text, "Cannot open linkFile");
+    EXPECT_EQ(journal.boxes[0].style, UINT(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(journal.boxes[0].owner, owner);
+    EXPECT_EQ(journal.boxes[1].caption, std::optional<std::string>("Quorvel version .6"));
+}
+
+TEST_F(MessageBoxTest, TheUsersButtonIsTheAnswer)
+{
+    struct Case {
+        const char *what;
+        UINT style;
+        std::function<void(HWND)> act;
+        INT answer;
+    };
+    const Case cases[] = {
+        {"click OK", MB_OK, [&](HWND box) { click(GetDlgItem(box, IDOK)); }, IDOK},
+        {"click Yes", MB_YESNO, [&](HWND box) { click(GetDlgItem(box, IDYES)); }, IDYES},
+        {"Enter on the first button", MB_YESNO, [&](HWND) { fe.key(VK_RETURN); }, IDYES},
+        {"Enter on the second default button", MB_YESNO | 0x0100, [&](HWND) { fe.key(VK_RETURN); },
+         IDNO},
+        {"Escape with a Cancel button", MB_OKCANCEL, [&](HWND) { fe.key(VK_ESCAPE); }, IDCANCEL},
+        {"Escape on an OK box", MB_OK, [&](HWND) { fe.key(VK_ESCAPE); }, IDOK},
+    };
+    for (const Case &c : cases) {
+        then([&] { c.act(probe::modal()); });
+        then([] {});
+        fresh_input();
+        EXPECT_EQ(MessageBox(owner, "text", "caption", c.style), c.answer) << c.what;
+        EXPECT_EQ(leftover(), 1u) << c.what << ": the box stayed open";
+    }
+}
+
+TEST_F(MessageBoxTest, BoxWithoutOwnerDisablesNothing)
+{
+    bool owner_enabled = false;
+    HWND box_owner = 1;
+    then([&] {
+        owner_enabled = IsWindowEnabled(owner);
+        box_owner = probe::info(probe::modal()).owner;
+    });
+    EXPECT_EQ(MessageBox(0, "Creation of popUp window failed", nullptr, MB_OK | MB_ICONSTOP), IDOK);
+    EXPECT_TRUE(owner_enabled);
+    EXPECT_EQ(box_owner, 0);
+    ASSERT_EQ(journal.boxes.size(), 1u);
+    EXPECT_EQ(journal.boxes[0].owner, 0);
+}
+
+// A box raised from inside a dialog is modal to the dialog; when it is
+// answered the dialog runs on with the focus where it was.
+TEST_F(MessageBoxTest, BoxInsideADialogNestsItsModalLoop)
+{
+    HWND dlg = 0, box = 0, box_owner = 0;
+    INT focus_after = 0;
+    bool dialog_enabled = true;
+    INT answer = 0;
+    g_handler = [&](HWND hDlg, UINT msg, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_COMMAND && wParam == kGlossary) {
+            answer = MessageBox(hDlg, "Out of memory", nullptr, MB_OK | MB_ICONSTOP);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    then([&] {
+        dlg = probe::modal();
+        SetFocus(GetDlgItem(dlg, kGlossary));
+        fe.key(VK_SPACE);
+    });
+    then([&] {
+        box = probe::modal();
+        box_owner = probe::info(box).owner;
+        dialog_enabled = IsWindowEnabled(dlg);
+        fe.key(VK_RETURN);
+    });
+    then([&] { focus_after = GetDlgCtrlID(probe::focus()); });
+    EXPECT_EQ(run(kHitList), IDCANCEL);
+    EXPECT_NE(box, dlg);
+    EXPECT_EQ(box_owner, dlg);
+    EXPECT_FALSE(dialog_enabled);
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(focus_after, kGlossary);
+}

@@ -273,7 +273,7 @@ TEST_F(Screen, CaptureTakesTheMouseWhereverItIs)
             up_at = lp;
             ReleaseCapture();
         }
-        if (m >= WM_MOUSEMOVE && m <= WM_LBUTTONUP)
+        if (m >= WM_MOUSEMOVE && m <= WM_RBUTTONUP)
             got.push_back(Msg{h, m, wp});
         return false;
     };
@@ -281,12 +281,16 @@ TEST_F(Screen, CaptureTakesTheMouseWhereverItIs)
     fe_.push(mouse(InputEvent::MouseMove, 150, 150, 0));
     fe_.push(mouse(InputEvent::MouseUp, 150, 150, 0));
     fe_.click(150, 150);  // no capture now: the hidden child is not there, the parent is
+    InputEvent right = mouse(InputEvent::MouseDown, 20, 20, 0);
+    right.button = 1;
+    fe_.push(right);
     pump();
     EXPECT_EQ(got, (std::vector<Msg>{{button, WM_LBUTTONDOWN, MK_LBUTTON},
                                      {button, WM_MOUSEMOVE, MK_LBUTTON},
                                      {button, WM_LBUTTONUP, 0},
                                      {w, WM_LBUTTONDOWN, MK_LBUTTON},
-                                     {w, WM_LBUTTONUP, 0}}));
+                                     {w, WM_LBUTTONUP, 0},
+                                     {button, WM_RBUTTONDOWN, 0}}));
     EXPECT_EQ(LOWORD(up_at), 140);
     EXPECT_EQ(GetCapture(), 0);
     (void)hidden;

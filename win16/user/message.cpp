@@ -189,11 +189,9 @@ bool scroll_hit(const Wnd &w, int x, int y, UINT *msg, WPARAM *code, INT *pos)
 void mouse_button(const InputEvent &e, DWORD time, bool down)
 {
     const POINT pt{INT(e.x), INT(e.y)};
-    if (e.button != 0) {
-        // Only the left button reaches windows; the right one has no use here.
-        return;
-    }
-    g_lbutton = down;
+    const bool right = e.button != 0;
+    if (!right)
+        g_lbutton = down;
     HWND capture = GetCapture();
     HWND target = capture ? capture : window_at(e.x, e.y);
     if (!target || !takes_mouse(target)) {
@@ -211,6 +209,12 @@ void mouse_button(const InputEvent &e, DWORD time, bool down)
     if (client) {
         POINT cp = pt;
         ScreenToClient(target, &cp);
+        if (right) {
+            // The right button makes no double-clicks and nothing in the frame.
+            post(target, down ? WM_RBUTTONDOWN : WM_RBUTTONUP, mouse_keys(g_lbutton),
+                 MAKELPARAM(cp.x, cp.y), time, pt);
+            return;
+        }
         UINT msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         if (down) {
             const Press &p = g_last_press;
@@ -229,6 +233,8 @@ void mouse_button(const InputEvent &e, DWORD time, bool down)
         return;
     }
     // The non-client area.
+    if (right)
+        return;
     if (!is_child_style(*w) && (w->style & WS_SYSMENU) && (w->style & WS_CAPTION) == WS_CAPTION &&
         contains(sysmenu_box(*w), e.x, e.y)) {
         if (down) {

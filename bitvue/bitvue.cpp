@@ -160,6 +160,8 @@ void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner)
                                hwndOwner, 0, ghBvInst, NULL);
         if (ghBvWnd) {
             ShowWindow(ghBvWnd, SW_SHOW);
+            /* The window's own cursor while it shows; the caller sets its own again after. */
+            SetCursor(LoadCursor(0, IDC_ARROW));
             UpdateWindow(ghBvWnd);
             while (ghBvWnd && IsWindow(ghBvWnd)) {
                 if (!GetMessage(&msg, 0, 0, 0)) {

@@ -125,22 +125,23 @@ HWND child(const char *cls, const char *text, DWORD style, int x, int y, int w, 
                         book.wnd, HMENU(id), 0, nullptr);
 }
 
-// Laid out for an 80 x 25 terminal: the keyword line at the top, the body
+// Laid out in pixels of the system font (8 x 16) inside a window that an
+// 80 x 25 terminal shows whole: the keyword line at the top, the body
 // systems down the left, the page to their right.
 void create_children(HWND wnd)
 {
     book.wnd = wnd;
-    child("Static", "Keyword:", SS_LEFT, 8, 6, 45, 13, IDC_KEYLABEL);
-    child("Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, 55, 6, 180, 13, IDC_KEYWORD);
-    child("Button", "Look up", WS_TABSTOP | BS_DEFPUSHBUTTON, 245, 3, 65, 20, IDC_LOOKUP);
-    child("Button", "Quit", WS_TABSTOP | BS_PUSHBUTTON, 318, 3, 60, 20, IDC_QUIT);
+    child("Static", "Keyword:", SS_LEFT, 8, 6, 72, 16, IDC_KEYLABEL);
+    child("Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, 84, 6, 152, 16, IDC_KEYWORD);
+    child("Button", "Look up", WS_TABSTOP | BS_DEFPUSHBUTTON, 244, 3, 72, 22, IDC_LOOKUP);
+    child("Button", "Quit", WS_TABSTOP | BS_PUSHBUTTON, 322, 3, 60, 22, IDC_QUIT);
     for (int i = 0; i < 5; ++i)
         child("Button", kSystems[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), 8,
-              39 + 26 * i, 100, 13, INT(IDC_SYSTEM1 + i));
+              39 + 26 * i, 140, 16, INT(IDC_SYSTEM1 + i));
     CheckRadioButton(wnd, IDC_SYSTEM1, IDC_SYSTEM1 + 4, INT(IDC_SYSTEM1 + book.system - 1));
-    child("Static", "Type a keyword and press Look up.", SS_LEFT | WS_GROUP, 115, 39, 270, 13,
+    child("Static", "Type a keyword and press Look up.", SS_LEFT | WS_GROUP, 152, 39, 232, 32,
           IDC_HEADING);
-    child("Edit", "", WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 115, 65, 270, 210,
+    child("Edit", "", WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 152, 75, 232, 210,
           IDC_PAGETEXT);
 }
 

@@ -62,6 +62,18 @@ private:
     std::string socket_;
 };
 
+// The line of the screen that holds `text`, or "".
+std::string line_with(const std::string &screen, const std::string &text)
+{
+    size_t at = screen.find(text);
+    if (at == std::string::npos)
+        return "";
+    size_t begin = screen.rfind('\n', at);
+    size_t end = screen.find('\n', at);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    return screen.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
 bool have_program()
 {
     return ::access(QUORVEL_BIN, X_OK) == 0;
@@ -91,7 +103,9 @@ protected:
 TEST_F(TtySession, LookUpGlossaryIllustrationAndArticle)
 {
     std::string s = t.screen();
-    EXPECT_NE(s.find("Topic: cerebellum"), std::string::npos) << s;
+    std::string topic = line_with(s, "Topic");
+    EXPECT_NE(topic.find("cerebellum"), std::string::npos) << s;
+    EXPECT_NE(topic.find("Hits"), std::string::npos) << s;
     EXPECT_NE(s.find("The brain"), std::string::npos) << s;
     EXPECT_NE(s.find("The cerebellum"), std::string::npos) << s;
 
@@ -102,8 +116,9 @@ TEST_F(TtySession, LookUpGlossaryIllustrationAndArticle)
     t.keys("Escape");
     ASSERT_TRUE(t.wait_for("CEREBELLUM", false)) << t.screen();
 
-    // Illustrations: the arrow keys move from Glossary to the radio buttons.
-    t.keys("Tab Tab Tab Right Right");
+    // Illustrations: the focus is back on Glossary; the arrow keys move on
+    // to the radio buttons, which check themselves.
+    t.keys("Right Right");
     ASSERT_TRUE(t.wait_for("The brain from the side")) << t.screen();
     t.keys("Tab Down Enter");
     ASSERT_TRUE(t.wait_for("0003010.bmp")) << t.screen();
@@ -112,7 +127,7 @@ TEST_F(TtySession, LookUpGlossaryIllustrationAndArticle)
     ASSERT_TRUE(t.wait_for("0003010.bmp", false)) << t.screen();
 
     // Back to the articles; the second one, "The cerebellum", is page 3008.
-    t.keys("Tab Tab Tab Left");
+    t.keys("Tab Tab Tab Right");
     ASSERT_TRUE(t.wait_for("The cerebellum")) << t.screen();
     t.keys("Tab Down Down Enter");
     ASSERT_TRUE(t.wait_for("STATUS=")) << t.screen();

@@ -61,11 +61,6 @@ bool same(const RECT &a, const RECT &b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-long area(const RECT &r)
-{
-    return long(r.right - r.left) * long(r.bottom - r.top);
-}
-
 // The point of `hit` nearest to the centre of the pixels that make cell (col, row).
 int hit_coord(int centre, int lo, int hi)
 {
@@ -110,10 +105,12 @@ TtyFrontEnd::CellRect TtyFrontEnd::drawable(const RECT &r, const RECT &clip)
     if (empty(e))
         return CellRect{0, 0, 0, 0};
     CellRect c = to_cells(e);
+    // Windows are painted from back to front, so the frame drawn last of
+    // those around the drawing is the one that it belongs to.
     const Frame *inside = nullptr;
-    for (const Frame &f : frames_)
-        if (contains(f.px, e) && (!inside || area(f.px) < area(inside->px)))
-            inside = &f;
+    for (auto it = frames_.rbegin(); it != frames_.rend() && !inside; ++it)
+        if (contains(it->px, e))
+            inside = &*it;
     if (inside) {
         c.left = std::max(c.left, inside->cells.left + 1);
         c.top = std::max(c.top, inside->cells.top + 1);
@@ -182,6 +179,13 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     RECT hit = intersect(line, clip);
     int row = floor_div(y + cell.cy / 2, kCellHeight);
     int col = round_div(x, kCellWidth);
+    // A push button centres its text in pixels; the cells of the text are
+    // fewer than its pixels, so it is centred again in the button's cells.
+    if (!empty(button_) && contains(button_, intersect(line, clip))) {
+        CellRect b = to_cells(button_);
+        col = b.left + std::max((b.right - b.left - int(ansi.size())) / 2, 0);
+    }
+    button_ = RECT{0, 0, 0, 0};
     if (row < a.top || row >= a.bottom)
         return;
     for (size_t i = 0; i < ansi.size(); ++i) {
@@ -263,6 +267,7 @@ void TtyFrontEnd::draw_scroll_bar(const RECT &r, const CellRect &area, const Par
 
 void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
 {
+    button_ = info.part == Part::PushButton ? r : RECT{0, 0, 0, 0};
     bool disabled = info.state & kDisabled;
     uint8_t dim = disabled ? kAttrDim : 0;
     RECT hit = intersect(r, clip);
@@ -294,7 +299,10 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
             std::u32string cap;
             for (unsigned char b : info.caption)
                 cap += b < 0x20 ? U' ' : cp1252::to_unicode(b);
-            int inner = box.right - box.left - 2;
+            // A window wider than the terminal centres its caption in the part
+            // that shows (the view starts at its left edge).
+            int right = box.right - box.left > term_cols_ ? box.left + term_cols_ : box.right - 1;
+            int inner = right - box.left - 1;
             int len = std::min(int(cap.size()), std::max(inner, 0));
             int col = box.left + 1 + std::max((inner - len) / 2, 0);
             CellRect bar_area{std::max(a.left, box.left + 1), a.top,
@@ -306,10 +314,21 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
         return;
     }
     case Part::Border: {
+        // A thin border lies on the cells just outside the first line of
+        // what the control shows, or that line would fall under it.
         std::erase_if(frames_, [&](const Frame &f) { return same(f.px, r); });
-        CellRect a = drawable(r, clip);
-        draw_box(to_cells(r), a, false, kBlack, kWhite, dim, hit);
-        frames_.push_back(Frame{r, to_cells(r), false, false, false});
+        CellRect box = to_cells(r);
+        box.left = std::min(box.left, round_div(r.left + 1, kCellWidth) - 1);
+        box.top = std::min(box.top, floor_div(r.top + 7, kCellHeight) - 1);
+        RECT grown{INT(box.left * kCellWidth), INT(box.top * kCellHeight), r.right, r.bottom};
+        RECT gclip = clip;
+        if (clip.left <= r.left)
+            gclip.left = std::min(clip.left, grown.left);
+        if (clip.top <= r.top)
+            gclip.top = std::min(clip.top, grown.top);
+        CellRect a = drawable(grown, gclip);
+        draw_box(box, a, false, kBlack, kWhite, dim, hit);
+        frames_.push_back(Frame{r, box, false, false, false});
         return;
     }
     default:
@@ -320,7 +339,9 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
     CellRect c = to_cells(r);
     switch (info.part) {
     case Part::PushButton: {
-        uint8_t attr = dim | ((info.state & kPressed) ? kAttrReverse : 0);
+        // The focused button is underlined all along: its text keeps the look.
+        uint8_t attr = dim | ((info.state & kPressed) ? kAttrReverse : 0) |
+                       ((info.state & kFocused) ? kAttrUnderline : 0);
         for (int row = c.top; row < c.bottom; ++row)
             for (int col = c.left; col < c.right; ++col)
                 if (col >= a.left && col < a.right && row >= a.top && row < a.bottom)
@@ -359,7 +380,7 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
         wide.top = std::min(wide.top, row);
         wide.bottom = std::max(wide.bottom, row + 1);
         wide.right = std::max(a.right, a.left + 3);
-        put_text(wide, c.left, row, U"[-]", kBlack, kFace, dim, hit);
+        put_text(wide, std::max(c.left, a.left), row, U"[-]", kBlack, kFace, dim, hit);
         break;
     }
     case Part::Selection:

@@ -138,6 +138,7 @@ private:
     ColourDepth depth_ = ColourDepth::Cube256;
     void *screen_ = nullptr;  // ncurses' SCREEN
     bool buttons_down_[2] = {false, false};
+    RECT button_{0, 0, 0, 0};   // the push button whose text comes next
 };
 
 // A colour of the terminal's palette for 0xRRGGBB: the 6 x 6 x 6 cube and

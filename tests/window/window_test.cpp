@@ -20,12 +20,17 @@ TEST_F(Screen, CreateSendsCreateInsideAndMinusOneDestroys)
         char text[16];
         GetWindowText(h, text, sizeof(text));
         EXPECT_STREQ(text, "top");
+        // The popup builds its text control over its client area here.
+        RECT client;
+        GetClientRect(h, &client);
+        EXPECT_EQ(client.right, 348);
+        EXPECT_EQ(client.bottom, 178);
         seen_in_create = h;
         *r = refuse ? -1 : 0;
         return true;
     };
     record();
-    HWND w = top();
+    HWND w = top(0x80C80000, 0, {100, 150, 450, 350});
     ASSERT_NE(w, 0);
     EXPECT_EQ(seen_in_create, w);
     auto seq = recorded({WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY});
@@ -33,7 +38,7 @@ TEST_F(Screen, CreateSendsCreateInsideAndMinusOneDestroys)
 
     refuse = true;
     record();
-    HWND failed = top();
+    HWND failed = top(0x80C80000, 0, {100, 150, 450, 350});
     EXPECT_EQ(failed, 0);
     seq = recorded({WM_CREATE, WM_DESTROY, WM_NCDESTROY});
     ASSERT_EQ(seq.size(), 3u);

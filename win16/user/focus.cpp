@@ -350,7 +350,7 @@ HCURSOR WINAPI SetCursor(HCURSOR hcur)
 {
     const HCURSOR old = g_cursor;
     g_cursor = hcur;
-    if (hcur)
+    if (hcur == kArrow || hcur == kIBeam || hcur == kWait)
         journal().cursor(hcur);
     Cursor shape = hcur == kArrow   ? Cursor::Arrow
                    : hcur == kWait  ? Cursor::Wait

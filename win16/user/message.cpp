@@ -262,6 +262,12 @@ void mouse_button(const InputEvent &e, DWORD time, bool down)
 
 void key_event(const InputEvent &e, DWORD time, bool down)
 {
+    if (down && e.alt && e.vk == VK_F4) {
+        // Alt+F4 closes the active window, whatever has the focus in it.
+        if (HWND active = GetActiveWindow())
+            post(active, WM_SYSCOMMAND, SC_CLOSE, 0, time, POINT{});
+        return;
+    }
     HWND target = GetFocus();
     bool sys = e.alt;
     if (!target) {
@@ -555,14 +561,6 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             SendMessage(hwnd, WM_CLOSE, 0, 0);
-        return 0;
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && ((lParam >> 29) & 1)) {
-            HWND top = top_level_of(hwnd);
-            Wnd *t = find(top);
-            if (t && (t->style & WS_SYSMENU))
-                SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
         return 0;
     case WM_SETTEXT: {
         const char *s = reinterpret_cast<const char *>(lParam);

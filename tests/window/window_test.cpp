@@ -321,9 +321,11 @@ TEST_F(Screen, JournalSeesEveryShowAndTheCreatedAndDestroyed)
     struct Log : win16::Journal {
         std::vector<std::string> events;
         void window_created(HWND) override { events.push_back("created"); }
-        void window_shown(HWND, INT cmd) override
+        // The observer sees the window as the show left it.
+        void window_shown(HWND h, INT cmd) override
         {
-            events.push_back("shown " + std::to_string(cmd));
+            events.push_back("shown " + std::to_string(cmd) +
+                             (IsWindowVisible(h) && GetActiveWindow() == h ? " active" : ""));
         }
         void window_destroyed(HWND) override { events.push_back("destroyed"); }
     } log;
@@ -339,7 +341,8 @@ TEST_F(Screen, JournalSeesEveryShowAndTheCreatedAndDestroyed)
     };
     EXPECT_EQ(top(), 0);
     win16::set_journal(nullptr);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"created", "shown 5", "shown 5", "destroyed"}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"created", "shown 5 active", "shown 5 active",
+                                                    "destroyed"}));
 }
 
 }  // namespace

@@ -247,8 +247,8 @@ BOOL WINAPI ShowWindow(HWND hwnd, INT nCmdShow)
     if (!w)
         return FALSE;
     const BOOL was = (w->style & WS_VISIBLE) ? TRUE : FALSE;
-    journal().window_shown(hwnd, nCmdShow);
     show_window(hwnd, nCmdShow);
+    journal().window_shown(hwnd, nCmdShow);
     return was;
 }
 

@@ -342,3 +342,33 @@ TEST_F(DialogTest, StaticIconShowsTheNamedIconAtItsSize)
     EXPECT_EQ(icon.window.right - icon.window.left, 32);
     EXPECT_EQ(icon.window.bottom - icon.window.top, 32);
 }
+
+TEST_F(DialogTest, DefaultLookFollowsTheFocusedPushButton)
+{
+    struct Step {
+        INT focus;
+        INT looks_default;
+    };
+    const Step steps[] = {
+        {IDCANCEL, IDCANCEL}, {IDOK, IDOK}, {kGlossary, kGlossary}, {kList, IDOK}};
+    std::vector<std::vector<INT>> seen;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        then([&] { fe.key(VK_TAB); });
+        then([&] {
+            std::vector<INT> looks{GetDlgCtrlID(probe::focus())};
+            const INT buttons[] = {IDCANCEL, IDOK, kGlossary};
+            for (INT id : buttons)
+                if ((GetWindowLong(GetDlgItem(probe::modal(), id), GWL_STYLE) & 0x0F) ==
+                    BS_DEFPUSHBUTTON)
+                    looks.push_back(id);
+            seen.push_back(looks);
+        });
+    }
+    // With the look back on OK, Enter on the list presses OK.
+    then([&] { fe.key(VK_RETURN); });
+    EXPECT_EQ(run(kHitList), IDOK);
+    std::vector<std::vector<INT>> expected;
+    for (const Step &s : steps)
+        expected.push_back({s.focus, s.looks_default});
+    EXPECT_EQ(seen, expected);
+}

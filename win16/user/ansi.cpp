@@ -129,8 +129,8 @@ size_t read_count(const char *&f)
     return n;
 }
 
-void put_field(Output &out, const Conversion &conv, const char *prefix, const char *body, size_t len,
-               bool numeric)
+void put_field(Output &out, const Conversion &conv, const char *prefix, const char *body,
+               size_t len, bool numeric)
 {
     size_t plen = std::strlen(prefix);
     size_t fill = conv.width > plen + len ? conv.width - plen - len : 0;
@@ -149,8 +149,8 @@ void put_field(Output &out, const Conversion &conv, const char *prefix, const ch
     }
 }
 
-void put_number(Output &out, const Conversion &conv, unsigned long magnitude, bool negative, int base,
-                bool upper)
+void put_number(Output &out, const Conversion &conv, unsigned long magnitude, bool negative,
+                int base, bool upper)
 {
     const char *digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char buf[32];

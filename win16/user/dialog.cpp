@@ -23,6 +23,7 @@ struct DialogState {
     HFONT font = 0;                  // the font of the template; 0: the system font
     INT def_id = IDOK;               // the default push button's id
     HWND focus = 0;                  // the control that had the focus when the dialog lost it
+    HWND look_focus = 0;             // the focus when the default look was last set
     bool ended = false;              // EndDialog was called
     INT result = 0;                  // the value given to EndDialog
 };
@@ -125,6 +126,33 @@ void move_in_group(HWND dlg, HWND focus, bool previous)
     if (button_kind(style_of(to)) == BS_AUTORADIOBUTTON &&
         (dlg_code(to, nullptr) & DLGC_RADIOBUTTON))
         click_button(to);
+}
+
+bool is_push_button_control(HWND hwnd)
+{
+    char cls[16];
+    GetClassName(hwnd, cls, sizeof(cls));
+    return lstrcmpi(cls, "Button") == 0 && is_push_button(style_of(hwnd));
+}
+
+// As on Windows, a push button that has the focus looks like the default
+// button; while the focus is elsewhere, the dialog's default button does.
+// What Enter presses does not depend on the look.
+void show_default_look(HWND dlg)
+{
+    DialogState *s = dialog_of(dlg);
+    HWND focus = control_holding(dlg, GetFocus());
+    if (!s || s->look_focus == focus)
+        return;
+    s->look_focus = focus;
+    HWND def = focus && is_push_button_control(focus) ? focus : GetDlgItem(dlg, s->def_id);
+    for (HWND c : controls_of(dlg)) {
+        if (!is_push_button_control(c))
+            continue;
+        const bool is_default = button_kind(style_of(c)) == BS_DEFPUSHBUTTON;
+        if ((c == def) != is_default)
+            SendMessage(c, BM_SETSTYLE, c == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
 }
 
 // The first BS_DEFPUSHBUTTON of a new dialog gives its default id.
@@ -248,6 +276,7 @@ void modal_loop(HWND dlg, INT cancel_result)
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
+        show_default_look(dlg);
     }
     pop_modal(dlg);
 }

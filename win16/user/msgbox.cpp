@@ -63,15 +63,15 @@ const char *label_of(INT id)
     case IDCANCEL:
         return "Cancel";
     case IDABORT:
-        return "&Abort";
+        return "Abort";
     case IDRETRY:
-        return "&Retry";
+        return "Retry";
     case IDIGNORE:
-        return "&Ignore";
+        return "Ignore";
     case IDYES:
-        return "&Yes";
+        return "Yes";
     default:
-        return "&No";
+        return "No";
     }
 }
 

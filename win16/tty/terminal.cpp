@@ -346,6 +346,7 @@ void TtyFrontEnd::decode_mouse(int col, int row, unsigned long bstate)
         e.x = p.x;
         e.y = p.y;
         e.button = b;
+        e.time = clock_ ? clock_() : 0;
         e.shift = bstate & BUTTON_SHIFT;
         e.ctrl = bstate & BUTTON_CTRL;
         e.alt = bstate & BUTTON_ALT;

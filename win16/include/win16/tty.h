@@ -94,6 +94,9 @@ public:
     void decode_mouse(int col, int row, unsigned long bstate);
     // The screen pixel that a click on terminal cell (col, row) lands on.
     POINT pixel_of_cell(int col, int row) const;
+    // Where the time stamps of mouse events come from (tests give their
+    // own); without a clock the layer stamps them as they arrive.
+    void set_clock(DWORD (*clock)()) { clock_ = clock; }
     bool has_pending() const { return !pending_.empty(); }
     InputEvent pop_pending();
 
@@ -138,7 +141,8 @@ private:
     ColourDepth depth_ = ColourDepth::Cube256;
     void *screen_ = nullptr;  // ncurses' SCREEN
     bool buttons_down_[2] = {false, false};
-    RECT button_{0, 0, 0, 0};   // the push button whose text comes next
+    RECT button_{0, 0, 0, 0};  // the push button whose text comes next
+    DWORD (*clock_)() = nullptr;
 };
 
 // A colour of the terminal's palette for 0xRRGGBB: the 6 x 6 x 6 cube and

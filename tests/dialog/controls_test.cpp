@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 using namespace dlgtest;
 namespace probe = win16::probe;
@@ -354,4 +355,56 @@ TEST_F(ControlTest, EditClickPlacesTheCaret)
     pump();
     EXPECT_EQ(probe::focus(), edit);
     EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(11, 11));
+}
+
+namespace {
+
+// The texts drawn inside a window's client area, in its client coordinates.
+std::vector<std::tuple<int, int, std::string>> drawn_in(HWND hwnd, const RecordingFrontEnd &fe)
+{
+    const RECT c = probe::info(hwnd).client;
+    std::vector<std::tuple<int, int, std::string>> out;
+    for (const RecordingFrontEnd::Text &t : fe.texts)
+        if (!t.text.empty() && t.x >= c.left && t.x < c.right && t.y >= c.top && t.y < c.bottom)
+            out.emplace_back(t.x - c.left, t.y - c.top, t.text);
+    return out;
+}
+
+using Drawn = std::vector<std::tuple<int, int, std::string>>;
+
+}  // namespace
+
+// The glossary popup's look: the definition inside 8-pixel margins, wrapped
+// before the scroll bar.
+TEST_F(ControlTest, EditDrawsItsLinesInsideTheFormattingRectangle)
+{
+    HWND edit = make("Edit", ES_MULTILINE | WS_VSCROLL, 160, 96);
+    RECT format{};
+    SendMessage(edit, EM_GETRECT, 0, LPARAM(&format));
+    format.left += 8, format.top += 8, format.right -= 8;
+    SendMessage(edit, EM_SETRECT, 0, LPARAM(&format));
+    SetWindowText(edit, "The heart pumps blood.\r\n");
+    pump();
+    // 160 pixels less the bar and the margins leave 16 columns.
+    EXPECT_EQ(drawn_in(edit, fe), (Drawn{{8, 8, "The heart pumps"}, {8, 24, "blood."}}));
+}
+
+TEST_F(ControlTest, ListBoxDrawsTheEntriesFromItsTop)
+{
+    HWND list = fill(make("ListBox", WS_VSCROLL, 100, 80));
+    SendMessage(list, LB_SETTOPINDEX, 3, 0);
+    pump();
+    EXPECT_EQ(drawn_in(list, fe), (Drawn{{2, 0, "charlie"},
+                                         {2, 16, "delta"},
+                                         {2, 32, "echo"},
+                                         {2, 48, "foxtrot"},
+                                         {2, 64, "golf"}}));
+}
+
+TEST_F(ControlTest, StaticTextWrapsAndClips)
+{
+    HWND two = make("Static", SS_LEFT, 80, 32);
+    SetWindowText(two, "Topic: heart and lungs");
+    pump();
+    EXPECT_EQ(drawn_in(two, fe), (Drawn{{0, 0, "Topic:"}, {0, 16, "heart and"}}));
 }

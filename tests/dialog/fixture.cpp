@@ -171,7 +171,6 @@ void pump()
     }
 }
 
-
 std::vector<Command> DialogTest::button_commands()
 {
     std::vector<Command> out;

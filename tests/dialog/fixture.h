@@ -13,6 +13,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace dlgtest {
@@ -42,6 +44,21 @@ struct Command {
 // first (its result, when it returns a value, is the procedure's), and
 // otherwise ends the dialog on IDOK and IDCANCEL with their ids.
 BOOL CALLBACK TestDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The headless front end, keeping the texts that the windows draw.
+class RecordingFrontEnd : public win16::HeadlessFrontEnd {
+public:
+    struct Text {
+        int x, y;  // screen pixels
+        std::string text;
+    };
+    void text(int x, int y, std::string_view ansi, SIZE, COLORREF, COLORREF, bool,
+              const RECT &) override
+    {
+        texts.push_back(Text{x, y, std::string(ansi)});
+    }
+    std::vector<Text> texts;
+};
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -77,7 +94,7 @@ protected:
     static POINT list_entry(HWND list, int index);
     void click(HWND hwnd);
 
-    win16::HeadlessFrontEnd fe;
+    RecordingFrontEnd fe;
     HWND owner = 0;
     std::deque<std::function<void()>> steps_;
 };

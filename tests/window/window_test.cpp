@@ -346,3 +346,28 @@ TEST_F(Screen, JournalSeesEveryShowAndTheCreatedAndDestroyed)
 }
 
 }  // namespace
+
+namespace {
+
+// The glossary popup's text control with the system's "Edit": its scroll bar
+// stays however short the text, so its formatting rectangle keeps the width
+// that the popup gave it.
+TEST_F(Screen, GlossaryTextControlKeepsItsScrollBar)
+{
+    HWND popup = top(0x80C80000, 0, {100, 150, 450, 350});
+    RECT pr;
+    GetClientRect(popup, &pr);
+    HWND edit = CreateWindow("Edit", nullptr, 0x50200044, 0, 0, pr.right, pr.bottom, popup,
+                             HMENU(401), 0, nullptr);
+    ASSERT_NE(edit, 0);
+    SendMessage(edit, WM_SETTEXT, 0, LPARAM("A short definition.\r\n"));
+    RECT er;
+    GetClientRect(edit, &er);
+    EXPECT_EQ(er.right, 348 - 16);
+    EXPECT_EQ(er.bottom, 178);
+    RECT format{};
+    SendMessage(edit, EM_GETRECT, 0, LPARAM(&format));
+    EXPECT_EQ(format.right, 348 - 16);
+}
+
+}  // namespace

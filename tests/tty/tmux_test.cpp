@@ -79,6 +79,16 @@ bool have_program()
     return ::access(QUORVEL_BIN, X_OK) == 0;
 }
 
+// Why a test cannot run here, or "" when it can.
+std::string missing(bool needs_tmux)
+{
+    if (needs_tmux && !have_tmux())
+        return "tmux is not installed";
+    if (!have_program())
+        return "the program is not built";
+    return "";
+}
+
 std::string program()
 {
     return std::string(QUORVEL_BIN) + " --title " + QUORVEL_TITLE;
@@ -90,15 +100,31 @@ class TtySession : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!have_tmux())
-            GTEST_SKIP() << "tmux is not installed";
-        if (!have_program())
-            GTEST_SKIP() << "the program is not built";
+        if (std::string why = missing(true); !why.empty())
+            GTEST_SKIP() << why;
         t.start(program() + " cerebellum");
         ASSERT_TRUE(t.wait_for("Zavizur ed aza Didez Adoz")) << t.screen();
     }
     Tmux t;
 };
+
+// One step of a session: keys sent, then text that the screen must show
+// (or no longer show).
+struct Step {
+    const char *keys;
+    const char *screen;
+    bool shown = true;
+};
+
+void play(Tmux &t, std::initializer_list<Step> steps)
+{
+    for (const Step &s : steps) {
+        if (*s.keys)
+            t.keys(s.keys);
+        ASSERT_TRUE(t.wait_for(s.screen, s.shown)) << "after " << s.keys << ": " << s.screen << "\n"
+                                                   << t.screen();
+    }
+}
 
 TEST_F(TtySession, LookUpGlossaryIllustrationAndArticle)
 {
@@ -108,44 +134,60 @@ TEST_F(TtySession, LookUpGlossaryIllustrationAndArticle)
     EXPECT_NE(topic.find("Hits"), std::string::npos) << s;
     EXPECT_NE(s.find("The brain"), std::string::npos) << s;
     EXPECT_NE(s.find("The cerebellum"), std::string::npos) << s;
-
-    // The glossary: Tab from the list to CANCEL, OK, Glossary; Space presses it.
-    t.keys("Tab Tab Tab Space");
-    ASSERT_TRUE(t.wait_for("CEREBELLUM")) << t.screen();
-    EXPECT_TRUE(t.wait_for("coordinates")) << t.screen();
-    t.keys("Escape");
-    ASSERT_TRUE(t.wait_for("CEREBELLUM", false)) << t.screen();
-
-    // Illustrations: the focus is back on Glossary; the arrow keys move on
-    // to the radio buttons, which check themselves.
-    t.keys("Right Right");
-    ASSERT_TRUE(t.wait_for("The brain from the side")) << t.screen();
-    t.keys("Tab Down Enter");
-    ASSERT_TRUE(t.wait_for("0003010.bmp")) << t.screen();
-    EXPECT_NE(t.screen().find("▀"), std::string::npos) << t.screen();
-    t.keys("Space");
-    ASSERT_TRUE(t.wait_for("0003010.bmp", false)) << t.screen();
-
-    // Back to the articles; the second one, "The cerebellum", is page 3008.
-    t.keys("Tab Tab Tab Right");
-    ASSERT_TRUE(t.wait_for("The cerebellum")) << t.screen();
-    t.keys("Tab Down Down Enter");
-    ASSERT_TRUE(t.wait_for("STATUS=")) << t.screen();
-    s = t.screen();
-    EXPECT_NE(s.find("3008\nSTATUS=0"), std::string::npos) << s;
+    play(t, {
+                // The glossary: Tab from the list to CANCEL, OK, Glossary; Space presses it.
+                {"Tab Tab Tab Space", "CEREBELLUM"},
+                {"", "coordinates"},
+                {"Escape", "CEREBELLUM", false},
+                // The focus is back on Glossary; the arrow keys move on to the
+                // radio buttons, which check themselves.
+                {"Right Right", "The brain from the side"},
+                {"Tab Down Enter", "0003010.bmp"},
+                {"", "▀▀▀▀▀▀▀▀"},
+                {"Space", "0003010.bmp", false},
+                // Back to the articles; the second, "The cerebellum", is page 3008.
+                {"Tab Tab Tab Right", "The cerebellum"},
+                {"Tab Down Down Enter", "3008\nSTATUS=0"},
+            });
 }
 
 TEST_F(TtySession, CancelPrintsNoPage)
 {
-    t.keys("Escape");
-    ASSERT_TRUE(t.wait_for("STATUS=")) << t.screen();
-    EXPECT_NE(t.screen().find("0\nSTATUS=1"), std::string::npos) << t.screen();
+    play(t, {{"Escape", "0\nSTATUS=1"}});
+}
+
+TEST(TtyProgram, InteractiveBookTurnsToTheChosenPage)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    Tmux t;
+    t.start(program());
+    play(t, {
+                {"", "(•) Nervous"},
+                {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
+                {"Down Down Enter", "The cerebellum  (page 3008)"},
+                {"", "fine-tunes"},
+                // Cancel leaves the book with no page.
+                {"Enter", "Zavizur ed aza Didez Adoz"},
+                {"Escape", "No page was chosen."},
+                {"Escape", "STATUS=0"},
+            });
+}
+
+TEST(TtyProgram, MissingTitle)
+{
+    if (std::string why = missing(false); !why.empty())
+        GTEST_SKIP() << why;
+    std::string out =
+        run(std::string(QUORVEL_BIN) + " --title /nonexistent/title heart 2>&1; echo STATUS=$?");
+    EXPECT_NE(out.find("/nonexistent/title"), std::string::npos) << out;
+    EXPECT_EQ(out.find("STATUS=0"), std::string::npos) << out;
 }
 
 TEST(TtyProgram, NotATerminal)
 {
-    if (!have_program())
-        GTEST_SKIP() << "the program is not built";
+    if (std::string why = missing(false); !why.empty())
+        GTEST_SKIP() << why;
     std::string out = run(program() + " cerebellum </dev/null 2>&1; echo STATUS=$?");
     EXPECT_NE(out.find("terminal"), std::string::npos) << out;
     EXPECT_NE(out.find("STATUS=2"), std::string::npos) << out;

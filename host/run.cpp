@@ -24,6 +24,7 @@
 #include <iostream>
 #include <optional>
 #include <set>
+#include <vector>
 #include <sstream>
 
 namespace quorvel {
@@ -74,6 +75,47 @@ bool same_class(const std::string &a, const char *b)
 std::string utf8(std::string_view ansi)
 {
     return win16::cp1252::to_utf8(ansi);
+}
+
+// The top-level window that shows at a screen point: the first visible one,
+// from the front, whose frame holds the point.
+HWND top_level_at(POINT p)
+{
+    std::vector<HWND> windows = win16::probe::top_level();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        win16::probe::WindowInfo info = win16::probe::info(*it);
+        const RECT &r = info.window;
+        if (info.visible && p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
+            return *it;
+        }
+    }
+    return 0;
+}
+
+// Where the user clicks to hit `r` (screen coordinates) of a window of
+// `dialog`: its centre, or, when a window in front covers the centre (the
+// glossary popup lies over the dialog's lower buttons), the uncovered point
+// of it nearest the centre.  Fully covered, the centre: the cover takes it.
+POINT click_point(HWND dialog, const RECT &r)
+{
+    static const int kEighths[] = {4, 3, 5, 2, 6, 1, 7};
+    POINT centre{static_cast<INT>((r.left + r.right) / 2),
+                 static_cast<INT>((r.top + r.bottom) / 2)};
+    POINT best = centre;
+    long best_distance = -1;
+    for (int fx : kEighths) {
+        for (int fy : kEighths) {
+            POINT p{static_cast<INT>(r.left + (r.right - r.left) * fx / 8),
+                    static_cast<INT>(r.top + (r.bottom - r.top) * fy / 8)};
+            long dx = p.x - centre.x, dy = p.y - centre.y;
+            long distance = dx * dx + dy * dy;
+            if (top_level_at(p) == dialog && (best_distance < 0 || distance < best_distance)) {
+                best = p;
+                best_distance = distance;
+            }
+        }
+    }
+    return best;
 }
 
 json rect_json(const RECT &r)
@@ -398,9 +440,11 @@ std::string Session::play(const Command &c, win16::HeadlessFrontEnd &fe)
             SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(c.number),
                         reinterpret_cast<LPARAM>(&item));
         }
-        POINT p{static_cast<INT>((item.left + item.right) / 2),
-                static_cast<INT>((item.top + item.bottom) / 2)};
-        ClientToScreen(list, &p);
+        POINT corner{static_cast<INT>(item.left), static_cast<INT>(item.top)};
+        ClientToScreen(list, &corner);
+        RECT screen{corner.x, corner.y, static_cast<INT>(corner.x + item.right - item.left),
+                    static_cast<INT>(corner.y + item.bottom - item.top)};
+        POINT p = click_point(dialog_, screen);
         if (c.kind == Command::Select) {
             fe.click(p.x, p.y);
         } else {
@@ -416,7 +460,8 @@ std::string Session::play(const Command &c, win16::HeadlessFrontEnd &fe)
         // A disabled control takes the click as Windows has it: not at all.
         RECT r{};
         GetWindowRect(control, &r);
-        fe.click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        POINT p = click_point(dialog_, r);
+        fe.click(p.x, p.y);
         return "";
     }
     case Command::Key: {

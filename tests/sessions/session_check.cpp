@@ -15,6 +15,8 @@
 //   {"exit": N}          the exit status (default 0)
 //   {"stderr": "text"}   standard error holds this text
 //   {"no_more": true}    no transcript line follows the last match
+//   {"adjacent": true}   the next event must match the line right after the
+//                        last match
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
@@ -121,6 +123,7 @@ int main(int argc, char **argv)
                 std::cerr << "standard error lacks " << w["stderr"] << "\n";
                 ok = false;
             }
+            adjacent = adjacent || w.value("adjacent", false);
             if (w.value("no_more", false) && !lost && at < have.size()) {
                 std::cerr << "more transcript than expected, from: " << have[at].dump() << "\n";
                 ok = false;
@@ -131,9 +134,13 @@ int main(int argc, char **argv)
             continue;
         }
         size_t found = at;
-        while (found < have.size() && !matches(w, have[found])) {
+        while (found < have.size() && !matches(w, have[found]) && !adjacent) {
             ++found;
         }
+        if (adjacent && found < have.size() && !matches(w, have[found])) {
+            found = have.size();
+        }
+        adjacent = false;
         if (found == have.size()) {
             std::cerr << "no transcript line matches " << w.dump() << " after line " << at << "\n";
             ok = false;

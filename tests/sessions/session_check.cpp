@@ -113,6 +113,7 @@ int main(int argc, char **argv)
     int exit_status = 0;
     size_t at = 0;      // the next transcript line to look at
     bool lost = false;  // an event was not found: the later ones are not sought
+    bool adjacent = false;
     for (const json &w : want) {
         if (!w.contains("event")) {
             if (w.contains("exit")) {

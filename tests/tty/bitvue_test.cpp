@@ -3,10 +3,14 @@
 #include "bvdecode.h"
 
 #include <win16/dos.h>
+#include <win16/headless.h>
+#include <win16/journal.h>
+#include <win16/loader.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -175,6 +179,72 @@ TEST_F(BitVueDecode, WhatCannotBeShown)
         EXPECT_EQ(bvDecode(c.path, &h, &cx, &cy), c.result) << c.path;
         EXPECT_EQ(h, 0) << c.path;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The viewer as the module meets it: loaded by the loader, export 4 called
+// with a path and an owner.  Headless, it only tells the journal.
+struct ViewerCall {
+    std::string path;
+    HWND owner;
+    bool bitmap;
+};
+
+class ViewerJournal : public win16::Journal {
+public:
+    void viewer(std::string_view dos_path, HWND owner, bool bitmap) override
+    {
+        calls.push_back(ViewerCall{std::string(dos_path), owner, bitmap});
+    }
+    void window_created(HWND) override { ++windows; }
+    std::vector<ViewerCall> calls;
+    int windows = 0;
+};
+
+using ShowBitmapFn = void(FAR PASCAL *)(LPSTR, HWND);
+
+TEST_F(BitVueDecode, HeadlessViewerTellsTheJournalAndShowsNothing)
+{
+    write("0001234.bmp", bmp(8, 0, kFour, bytes({2, 3, 0, 0, 0, 1, 0, 0})));
+    write("text.bmp", "not a picture");
+    win16::set_module_path({QUORVEL_MODULE_DIR});
+    HINSTANCE viewer = LoadLibrary("BITVUE");
+    ASSERT_GE(viewer, HINSTANCE_ERROR) << win16::last_load_error();
+    FARPROC by_ordinal = GetProcAddress(viewer, MAKEINTRESOURCE(4));
+    ASSERT_NE(by_ordinal, nullptr);
+    EXPECT_EQ(by_ordinal, GetProcAddress(viewer, "SHOWBITMAP"));
+    auto show = reinterpret_cast<ShowBitmapFn>(reinterpret_cast<void (*)()>(by_ordinal));
+
+    win16::HeadlessFrontEnd fe;
+    win16::set_front_end(&fe);
+    ViewerJournal j;
+    win16::set_journal(&j);
+    struct Case {
+        const char *path;
+        bool bitmap;
+    } table[] = {
+        {"E:\\dp\\0001\\0001234.bmp", true},
+        {"E:\\dp\\0001\\0009999.bmp", false},
+        {"E:\\dp\\0001\\text.bmp", false},
+    };
+    for (const Case &c : table) {
+        char path[80];
+        std::snprintf(path, sizeof(path), "%s", c.path);
+        show(path, HWND(0x1234));
+    }
+    win16::set_journal(nullptr);
+    win16::set_front_end(nullptr);
+    ASSERT_EQ(j.calls.size(), std::size(table));
+    for (size_t i = 0; i < std::size(table); ++i) {
+        EXPECT_EQ(j.calls[i].path, table[i].path);
+        EXPECT_EQ(j.calls[i].owner, HWND(0x1234));
+        EXPECT_EQ(j.calls[i].bitmap, table[i].bitmap) << table[i].path;
+    }
+    EXPECT_EQ(j.windows, 0);
+    FreeLibrary(viewer);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -234,6 +236,48 @@ TEST(TtyTerminal, TooSmallATerminalIsRefused)
     t.start_sized(TTY_PROBE, 30, 10);
     ASSERT_TRUE(t.wait_for("STATUS=2")) << t.screen();
     EXPECT_NE(t.screen().find("at least 40 x 12"), std::string::npos) << t.screen();
+}
+
+}  // namespace
+
+namespace {
+
+// A picture that is missing from the disc, or is no bitmap, gets a line in
+// the viewer's window instead; the dialog goes on.
+TEST(TtyProgram, ViewerSaysWhatItCannotShow)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    namespace fs = std::filesystem;
+    struct Case {
+        bool remove;  // else overwritten with text
+        const char *message;
+    } table[] = {
+        {true, "Cannot show E:\\dp\\0003\\0003010.bmp: no such file"},
+        {false, "E:\\dp\\0003\\0003010.bmp is not a bitmap"},
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.message);
+        fs::path disc =
+            fs::temp_directory_path() / ("quorvel-tty-disc-" + std::to_string(::getpid()));
+        fs::remove_all(disc);
+        fs::copy(QUORVEL_TITLE, disc, fs::copy_options::recursive);
+        fs::path picture = disc / "DP" / "0003" / "0003010.bmp";
+        if (c.remove)
+            fs::remove(picture);
+        else
+            std::ofstream(picture, std::ios::binary | std::ios::trunc) << "not a picture\r\n";
+        Tmux t;
+        t.start(std::string(QUORVEL_BIN) + " --title " + disc.string() + " cerebellum");
+        play(t, {
+                    {"", "Zavizur ed aza Didez Adoz"},
+                    {"Tab Tab Tab Right Right", "The brain from the side"},
+                    {"Tab Down Enter", c.message},
+                    {"Space", c.message, false},
+                    {"Escape", "0\nSTATUS=1"},
+                });
+        fs::remove_all(disc);
+    }
 }
 
 }  // namespace

@@ -42,9 +42,11 @@ constexpr INT kGlossaryButton = 106;
 constexpr INT kArticles = 109;
 constexpr INT kIllustrations = 110;
 
-// Escape does not close the dialog while the glossary popup has the focus
-// (its text control takes the key).  After this many the user gives up and
-// quits, which ends the dialog as a Cancel would.
+// When a call's actions are used up the user closes its dialog: Escape, as
+// often as this.  Escape does not reach the dialog while the glossary popup
+// has the focus (its text control takes the key), so the user closes the
+// popup first; a dialog that Escape cannot close gets Close from its system
+// menu.
 constexpr int kMaxImplicitEscapes = 3;
 
 const char kBookClass[] = "QuorvelBook";
@@ -192,6 +194,8 @@ private:
     bool load(std::optional<WORD> heap);
     int call(const Command &c);
     void idle(win16::HeadlessFrontEnd &fe);
+    void close_dialog(win16::HeadlessFrontEnd &fe);
+    void system_close(HWND hwnd, win16::HeadlessFrontEnd &fe);
     json dialog_event() const;
     std::string play(const Command &c, win16::HeadlessFrontEnd &fe);
 
@@ -204,9 +208,11 @@ private:
     HINSTANCE module_ = 0;  // QUORVEL while the book holds it
     HCURSOR arrow_ = 0, wait_ = 0;
     std::optional<INT> libmain_, wep_;
-    HWND dialog_ = 0;    // the hit list dialog while it exists
-    std::string after_;  // the action the next dialog event follows
-    int implicit_escapes_ = 0;
+    HWND dialog_ = 0;              // the hit list dialog while it exists
+    std::string after_;            // the action the next dialog event follows
+    int implicit_escapes_ = 0;     // of this call
+    bool menu_closed_ = false;     // this call's dialog got Close from its system menu
+    bool gave_up_ = false;         // a dialog would not close: the session ends
     std::set<HWND> popups_;        // glossary popups that exist
     std::set<HWND> shown_popups_;  // popups shown since their creation
 };
@@ -490,18 +496,11 @@ std::string Session::play(const Command &c, win16::HeadlessFrontEnd &fe)
         if (!p) {
             return "no glossary popup is open";
         }
-        RECT client = win16::probe::info(p).client;
         if (c.kind == Command::PopupClick) {
+            RECT client = win16::probe::info(p).client;
             fe.click((client.left + client.right) / 2, (client.top + client.bottom) / 2);
         } else {
-            // Chosen from the system menu: the command arrives as a posted
-            // message; the mouse's move there keeps the modal loop going.
-            PostMessage(p, WM_SYSCOMMAND, SC_CLOSE, 0);
-            win16::InputEvent move;
-            move.kind = win16::InputEvent::MouseMove;
-            move.x = client.left;
-            move.y = client.top;
-            fe.push(move);
+            system_close(p, fe);
         }
         return "";
     }
@@ -542,14 +541,47 @@ void Session::idle(win16::HeadlessFrontEnd &fe)
         }
         return;
     }
-    if (implicit_escapes_++ < kMaxImplicitEscapes) {
-        emit({{"event", "action"}, {"text", "key escape"}, {"implicit", true}});
-        after_ = "key escape";
+    close_dialog(fe);
+}
+
+void Session::close_dialog(win16::HeadlessFrontEnd &fe)
+{
+    auto implicit = [&](const char *text) {
+        emit({{"event", "action"}, {"text", text}, {"implicit", true}});
+        after_ = text;
+    };
+    std::string focus = role(win16::probe::focus());
+    bool popup_focused = (focus == "popup" || focus == "edit") && popup() != 0;
+    if (implicit_escapes_ == 0 || (!popup_focused && implicit_escapes_ < kMaxImplicitEscapes)) {
+        ++implicit_escapes_;
+        implicit("key escape");
         fe.key(VK_ESCAPE);
-    } else if (implicit_escapes_ == kMaxImplicitEscapes + 1) {
-        // Nothing pushed: the front end gives Quit.
-        emit({{"event", "action"}, {"text", "quit"}, {"implicit", true}});
+    } else if (popup_focused) {
+        implicit("popup close");
+        system_close(popup(), fe);
+    } else if (!menu_closed_) {
+        menu_closed_ = true;
+        implicit("dialog close");
+        system_close(dialog_, fe);
+    } else {
+        // Nothing pushed: the front end gives Quit, which ends every loop;
+        // the session cannot go on after that.
+        implicit("quit");
+        gave_up_ = true;
     }
+}
+
+// Close from a window's system menu: the command arrives as a posted
+// message; the mouse's move keeps the modal loop going until it is read.
+void Session::system_close(HWND hwnd, win16::HeadlessFrontEnd &fe)
+{
+    RECT r = win16::probe::info(hwnd).window;
+    PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    win16::InputEvent move;
+    move.kind = win16::InputEvent::MouseMove;
+    move.x = r.left;
+    move.y = r.top;
+    fe.push(move);
 }
 
 bool Session::make_book()
@@ -620,6 +652,7 @@ int Session::call(const Command &c)
           {"prefix", utf8(c.prefix)}});
     SetFocus(book_);
     implicit_escapes_ = 0;
+    menu_closed_ = false;
     after_ = "open";
     std::string keyword = c.keyword, prefix = c.prefix;  // the module may write them
     INT value = display(book_, static_cast<WORD>(c.number), keyword.data(), prefix.data());
@@ -627,6 +660,11 @@ int Session::call(const Command &c)
         return 2;
     }
     emit({{"event", "return"}, {"value", value}});
+    if (gave_up_) {
+        std::cerr << "quorvel: " << script_.string() << ":" << c.line
+                  << ": the dialog would not close; the session ends\n";
+        return 1;
+    }
     return 0;
 }
 

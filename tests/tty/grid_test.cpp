@@ -235,3 +235,33 @@ TEST(TtyPalette, NearestColours)
 }
 
 }  // namespace
+
+namespace {
+
+// The caret between characters of texts whose pixels are wider than their
+// cells: it must stand on the cell of the character at its position.
+TEST(TtyCaret, FollowsTheCharactersOfTheText)
+{
+    struct Case {
+        SIZE font;
+        int chars_before;
+        LONG col;
+    } table[] = {
+        {{8, 16}, 0, 17},
+        {{8, 16}, 4, 21},
+        {{8, 16}, 10, 27},  // after the last character
+        {{6, 13}, 3, 20},
+    };
+    for (const Case &c : table) {
+        TtyFrontEnd fe;
+        fe.text(85, 27, "cerebellum", c.font, 0, RGB(255, 255, 255), true, kScreen);
+        fe.caret(true, 85 + c.chars_before * c.font.cx, 27, c.font.cy);
+        EXPECT_EQ(fe.caret_cell().x, c.col) << c.chars_before;
+        EXPECT_EQ(fe.caret_cell().y, 2);
+    }
+    TtyFrontEnd empty;
+    empty.caret(true, 85, 27, 16);
+    EXPECT_EQ(empty.caret_cell().x, 17) << "an empty field: where its text would start";
+}
+
+}  // namespace

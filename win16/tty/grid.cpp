@@ -186,6 +186,10 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
         col = b.left + std::max((b.right - b.left - int(ansi.size())) / 2, 0);
     }
     button_ = RECT{0, 0, 0, 0};
+    constexpr size_t kSpans = 64;
+    if (spans_.size() >= kSpans)
+        spans_.erase(spans_.begin());
+    spans_.push_back(TextSpan{x, y, int(cell.cx), int(cell.cy), int(ansi.size()), col, row});
     if (row < a.top || row >= a.bottom)
         return;
     for (size_t i = 0; i < ansi.size(); ++i) {
@@ -476,6 +480,21 @@ void TtyFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int 
             if (!has_bottom)
                 bottom = cell->bg;
             put(col, row, U'▀', top, bottom, 0, hit);
+        }
+}
+
+// The caret stands between characters of a text, whose cells are fewer than
+// its pixels: it goes to the cell of the character at its pixel position
+// in the text drawn there last.
+void TtyFrontEnd::caret(bool visible, int x, int y, int height)
+{
+    caret_visible_ = visible;
+    caret_ = POINT{INT(round_div(x, kCellWidth)), INT(floor_div(y + height / 2, kCellHeight))};
+    for (auto it = spans_.rbegin(); it != spans_.rend(); ++it)
+        if (y + height / 2 >= it->y && y + height / 2 < it->y + it->cy && x >= it->x &&
+            x <= it->x + it->length * it->cx) {
+            caret_ = POINT{INT(it->col + (x - it->x + it->cx / 2) / it->cx), INT(it->row)};
+            break;
         }
 }
 

@@ -12,6 +12,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -147,13 +148,6 @@ void TtyFrontEnd::close()
     screen_ = nullptr;
 }
 
-void TtyFrontEnd::caret(bool visible, int x, int y, int height)
-{
-    (void)height;
-    caret_visible_ = visible;
-    caret_ = POINT{INT(x), INT(y)};
-}
-
 void TtyFrontEnd::cursor(Cursor shape)
 {
     busy_ = shape == Cursor::Wait;
@@ -215,7 +209,7 @@ void TtyFrontEnd::redraw_terminal()
             mvwadd_wch(stdscr, 0, col + i, &cc);
         }
     }
-    int cc = int(caret_.x) / kCellWidth - v.x, cr = int(caret_.y) / kCellHeight - v.y;
+    int cc = int(caret_.x) - v.x, cr = int(caret_.y) - v.y;
     if (caret_visible_ && cc >= 0 && cr >= 0 && cc < term_cols_ && cr < term_rows_) {
         wmove(stdscr, cr, cc);
         curs_set(1);
@@ -407,11 +401,16 @@ InputEvent TtyFrontEnd::next_event(bool wait)
     for (;;) {
         wtimeout(stdscr, wait ? -1 : 0);
         wint_t wch = 0;
+        errno = 0;
         int rc = wget_wch(stdscr, &wch);
         if (rc == ERR) {
             if (!wait)
                 return InputEvent{InputEvent::None};
-            continue;
+            // A blocking read fails only when interrupted or when the
+            // terminal is gone; then no more input comes.
+            if (errno == EINTR)
+                continue;
+            return InputEvent{InputEvent::Quit};
         }
         if (rc == KEY_CODE_YES && wch == KEY_MOUSE) {
             MEVENT me;

@@ -79,6 +79,10 @@ public:
     std::string row_text(int row) const;
     bool busy() const { return busy_; }
 
+    // The caret's cell (shown as the terminal's cursor).
+    POINT caret_cell() const { return caret_; }
+    bool caret_shown() const { return caret_visible_; }
+
     // The terminal's size in cells (set by `open` and on a resize; tests set
     // it to see where the view goes) and the grid cell shown at its top left.
     void set_terminal_size(int columns, int rows);
@@ -137,7 +141,11 @@ private:
     bool open_ = false;
     bool busy_ = false;
     bool caret_visible_ = false;
-    POINT caret_{0, 0};
+    POINT caret_{0, 0};  // in grid cells
+    struct TextSpan {
+        int x, y, cx, cy, length, col, row;
+    };
+    std::vector<TextSpan> spans_;  // the texts drawn last, to place the caret among them
     ColourDepth depth_ = ColourDepth::Cube256;
     void *screen_ = nullptr;  // ncurses' SCREEN
     bool buttons_down_[2] = {false, false};

@@ -17,6 +17,21 @@
 #define PATHSIZE 50       /* each index file's path */
 #define GLOSSSIZE 1024    /* a glossary definition */
 
+/* The texts of the module's message boxes. */
+#define SZ_MODULECAPTION "Quorvel version .6"
+#define SZ_NOLINKFILE "Cannot open linkFile"
+#define SZ_BADLINKTYPE "Unrecognized parameter for linkFile type"
+#define SZ_NOTEXTMAP "Cannot open text mapfile"
+#define SZ_BADPAGEID "Invalid PageID"
+#define SZ_NOIMAGEMAP "Cannot open image mapfile"
+#define SZ_BADBODYSYSTEM "Unrecognized bodySytem passed from Toolbook"
+#define SZ_FREEMEMORY "Free Memory Error"
+#define SZ_ALLOCTEXT "Memory Allocation Error -- 1"
+#define SZ_ALLOCIMAGE "Memory Allocation Error -- 2"
+#define SZ_NOPOPUP "Creation of popUp window failed"
+#define SZ_NOCHILD "Creation of child window failed"
+#define SZ_OUTOFMEMORY "Out of memory"
+
 /* Dialog template and control ids of the hit list dialog. */
 #define DLG_HITLIST 100
 #define IDC_HITCOUNT 102
@@ -77,6 +92,17 @@ INT _GlossaryTerm(HWND hDlg);
 /* readlnk */
 INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type);
 
+#ifdef WIN16_CRT_STDIO_H
+/* Reads the next whole line of a stream into lpLine (cbLine with the
+   terminator), readlnk's line routine for all the readers.  What does not
+   fit is read past up to the newline and left out, so that the rest of a
+   long line is never taken for a line of its own; the line end is kept only
+   when the whole line fitted.  *lpcLost gets the first byte left out, or
+   EOF when nothing but (part of) the line end was.  NULL at the end of the
+   file or on a read error. */
+LPSTR _ReadLine(LPSTR lpLine, INT cbLine, FILE *fp, INT FAR *lpcLost);
+#endif
+
 /* readmap */
 INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds);
 INT _RetrieveImgMapLine(HGLOBAL hImage, INT FAR *imageIds, INT nImageIds);
@@ -86,8 +112,8 @@ extern char sGlossary[GLOSSSIZE];
 INT _ReadGlossary(LPSTR tmpKeyWord);
 
 /* err */
-void _ErrExit(HWND hwnd, LPSTR s);
-void _Warning(LPSTR s);
+void _ErrExit(HWND hwnd, LPCSTR s);
+void _Warning(LPCSTR s);
 
 }
 

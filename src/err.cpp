@@ -1,0 +1,21 @@
+/*
+ * err.cpp - the module's two message-box routines.
+ *
+ * Every failure is told at once in a modal box, and the caller decides what
+ * follows; despite its name _ErrExit ends nothing.
+ */
+#include <windows.h>
+
+#include "quorvel.h"
+
+static const char szCaption[] = SZ_MODULECAPTION;
+
+void _ErrExit(HWND hwnd, LPCSTR s)
+{
+    MessageBox(hwnd, s, szCaption, MB_ICONSTOP | MB_OK);
+}
+
+void _Warning(LPCSTR s)
+{
+    MessageBox(NULL, s, szCaption, MB_ICONEXCLAMATION | MB_OK);
+}

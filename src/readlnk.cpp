@@ -1,0 +1,117 @@
+/*
+ * readlnk.cpp - the link-file reader, and the line routine that every
+ * reader of the module uses.
+ *
+ * A link file holds one keyword per line, sorted by key in unsigned byte
+ * order: key,id,id,...  The reader looks for the line of the lower-cased
+ * keyword and gives up at the first key that sorts after it.
+ */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include "quorvel.h"
+
+static char lnkBuffer[1024];    /* the line being examined */
+static char keyWord[KWORDSIZE]; /* the keyword, lower-cased */
+
+LPSTR _ReadLine(LPSTR lpLine, INT cbLine, FILE *fp, INT FAR *lpcLost)
+{
+    int c, cPrev, cFirst;
+    long cbRest;
+
+    *lpcLost = EOF;
+    /* The byte before the terminator stays NUL unless the line filled the
+       buffer; a newline there means it fitted exactly. */
+    lpLine[cbLine - 2] = '\0';
+    if (fgets(lpLine, cbLine, fp) == NULL)
+        return NULL;
+    if (lpLine[cbLine - 2] == '\0' || lpLine[cbLine - 2] == '\n')
+        return lpLine;
+
+    cFirst = cPrev = EOF;
+    cbRest = 0;
+    while ((c = fgetc(fp)) != EOF && c != '\n') {
+        if (cbRest++ == 0)
+            cFirst = c;
+        cPrev = c;
+    }
+    if (cbRest == 0) {
+        /* Only the newline was left over: the line is whole, but a CR in
+           the last place of the buffer is then the first half of its end. */
+        if (c == '\n' && lpLine[cbLine - 2] == '\r')
+            lpLine[cbLine - 2] = '\0';
+    } else if (!(cbRest == 1 && cPrev == '\r' && c == '\n')) {
+        *lpcLost = cFirst;
+    }
+    return lpLine;
+}
+
+/* Cuts the line end that is there: LF, or CR LF. */
+static void cutLineEnd(LPSTR lpLine)
+{
+    size_t cb = strlen(lpLine);
+
+    if (cb > 0 && lpLine[cb - 1] == '\n') {
+        lpLine[--cb] = '\0';
+        if (cb > 0 && lpLine[cb - 1] == '\r')
+            lpLine[--cb] = '\0';
+    }
+}
+
+INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type)
+{
+    FILE *linkfp;
+    LPSTR lpszLinkFile;
+    char *pKey, *pToken, *pLast;
+    size_t cbKeyWord;
+    INT numberOfIds = 0;
+    INT cLost;
+
+    switch (type) {
+    case 0:
+        lpszLinkFile = tLinkFile;
+        break;
+    case 1:
+        lpszLinkFile = iLinkFile;
+        break;
+    default:
+        _ErrExit(NULL, SZ_BADLINKTYPE);
+        return 0;
+    }
+
+    /* A keyword longer than any key can be matches nothing. */
+    if (lstrlen(tmpKeyWord) >= (INT)sizeof(keyWord))
+        return 0;
+
+    if ((linkfp = fopen(lpszLinkFile, "rb")) == NULL) {
+        _ErrExit(NULL, SZ_NOLINKFILE);
+        return 0;
+    }
+
+    lstrcpy(keyWord, tmpKeyWord);
+    AnsiLower(keyWord);
+    cbKeyWord = strlen(keyWord);
+
+    while (_ReadLine(lnkBuffer, sizeof(lnkBuffer), linkfp, &cLost) != NULL) {
+        cutLineEnd(lnkBuffer);
+        /* Of a line cut short, the last id may have lost digits: only the
+           ids that stand whole in the buffer count. */
+        if (cLost != EOF && cLost != ',' && (pLast = strrchr(lnkBuffer, ',')) != NULL)
+            *pLast = '\0';
+
+        if ((pKey = strtok(lnkBuffer, ",")) == NULL)
+            continue;
+        if (strcmp(pKey, keyWord) == 0) {
+            while (numberOfIds < MAXIDS && (pToken = strtok(NULL, ",")) != NULL)
+                ptrIds[numberOfIds++] = atoi(pToken);
+            break;
+        }
+        if (strncmp(pKey, keyWord, cbKeyWord) > 0)
+            break;
+    }
+
+    fclose(linkfp);
+    return numberOfIds;
+}

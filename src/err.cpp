@@ -17,5 +17,5 @@ void _ErrExit(HWND hwnd, LPCSTR s)
 
 void _Warning(LPCSTR s)
 {
-    MessageBox(NULL, s, szCaption, MB_ICONEXCLAMATION | MB_OK);
+    MessageBox(0, s, szCaption, MB_ICONEXCLAMATION | MB_OK);
 }

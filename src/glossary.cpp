@@ -33,7 +33,7 @@ INT _ReadGlossary(LPSTR tmpKeyWord)
         return 0;
 
     if ((linkfp = fopen(gLinkFile, "rb")) == NULL) {
-        _ErrExit(NULL, SZ_NOLINKFILE);
+        _ErrExit(0, SZ_NOLINKFILE);
         return 0;
     }
 

@@ -77,7 +77,7 @@ INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type)
         lpszLinkFile = iLinkFile;
         break;
     default:
-        _ErrExit(NULL, SZ_BADLINKTYPE);
+        _ErrExit(0, SZ_BADLINKTYPE);
         return 0;
     }
 
@@ -86,7 +86,7 @@ INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type)
         return 0;
 
     if ((linkfp = fopen(lpszLinkFile, "rb")) == NULL) {
-        _ErrExit(NULL, SZ_NOLINKFILE);
+        _ErrExit(0, SZ_NOLINKFILE);
         return 0;
     }
 

@@ -50,7 +50,7 @@ static void parseTextLine(TSTRUCT FAR *lpRecord)
        until the title is taken. */
     strtok(textBuffer, ",");
     if ((pPageId = strtok(NULL, ",")) == NULL) {
-        _ErrExit(NULL, SZ_BADPAGEID);
+        _ErrExit(0, SZ_BADPAGEID);
         return;
     }
     lpRecord->pageId = atoi(pPageId);
@@ -77,7 +77,7 @@ INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds)
         nUniqIds = MAXIDS;
 
     if ((mfp = fopen(tMapFile, "rt")) == NULL) {
-        _ErrExit(NULL, SZ_NOTEXTMAP);
+        _ErrExit(0, SZ_NOTEXTMAP);
         return 0;
     }
     if ((lpText = (TSTRUCT FAR *)GlobalLock(hText)) == NULL) {
@@ -131,7 +131,7 @@ INT _RetrieveImgMapLine(HGLOBAL hImage, INT FAR *imageIds, INT nImageIds)
     INT result = 1;
 
     if ((mfp = fopen(iMapFile, "rt")) == NULL) {
-        _ErrExit(NULL, SZ_NOIMAGEMAP);
+        _ErrExit(0, SZ_NOIMAGEMAP);
         return 0;
     }
     if ((lpImage = (ISTRUCT FAR *)GlobalLock(hImage)) == NULL) {

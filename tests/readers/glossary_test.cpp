@@ -1,0 +1,97 @@
+// The glossary reader.
+#include "fixture.h"
+
+#include "quorvel.h"
+
+#include <win16/faults.h>
+
+#include <cstring>
+#include <string>
+
+namespace readers_test {
+namespace {
+
+constexpr const char *kEarlier = "an earlier definition";
+
+class Glossary : public TitleFolder {
+protected:
+    // Looks `keyword` up in a glossary holding `file`, after an earlier
+    // lookup left a definition behind.
+    INT read(const std::string &file, const char *keyword)
+    {
+        write("dgls.lnk", file);
+        std::strcpy(sGlossary, kEarlier);
+        return _ReadGlossary(const_cast<LPSTR>(keyword));
+    }
+};
+
+// A first line that fills the reader's line buffer, then `rest`.
+std::string overlong_line(const std::string &rest)
+{
+    return "aaa," + std::string(1019, 'x') + rest;
+}
+
+TEST_F(Glossary, Lookup)
+{
+    struct Case {
+        const char *name;
+        std::string file;
+        std::string keyword;
+        INT result;
+        std::string definition;
+    } cases[] = {
+        {"keyword is lower-cased", "heart,The pump.\r\n", "Heart", 1, "The pump.\r\n"},
+        {"a key in capitals is never found", "Heart,x\r\n", "heart", 0, kEarlier},
+        {"a longer key neither matches nor stops", "heart attack,A\r\nheart,B\r\n", "heart", 1,
+         "B\r\n"},
+        {"the key before a longer one", "heart,B\r\nheart attack,A\r\n", "heart", 1, "B\r\n"},
+        {"a definition keeps its commas", "heart,a, b,, c\r\n", "heart", 1, "a, b,, c\r\n"},
+        {"a blank before the comma is part of the key", "heart ,x\r\n", "heart", 0, kEarlier},
+        {"a greater first key stops the search", "zebra,z\r\nheart,h\r\n", "heart", 0, kEarlier},
+        {"keyword after every key", "a,1\r\nb,2\r\n", "zz", 0, kEarlier},
+        {"empty keyword", "a,x\r\n", "", 0, kEarlier},
+        {"leading commas are skipped", ",,heart,h\r\n", "heart", 1, "h\r\n"},
+        {"the first of two lines", "heart,1\r\nheart,2\r\n", "heart", 1, "1\r\n"},
+        {"0x1a is an ordinary byte", "heart,a\x1a b\r\n", "heart", 1, "a\x1a b\r\n"},
+        {"LF line ends are kept as read", "ar,1\nheart,h\n", "heart", 1, "h\n"},
+        {"last line without a line end", "ar,1\r\nheart,h", "heart", 1, "h"},
+        {"a line without a comma has no definition", "heart\r\n", "heart", 0, kEarlier},
+        {"nor has a last one", "heart", "heart", 0, kEarlier},
+        {"an empty definition", "heart,\r\n", "heart", 1, "\r\n"},
+        {"a line that just fits keeps its line end", "heart," + std::string(1015, 'd') + "\r\n",
+         "heart", 1, std::string(1015, 'd') + "\r\n"},
+        {"a line end that does not fit is left out whole",
+         "heart," + std::string(1016, 'd') + "\r\n", "heart", 1, std::string(1016, 'd')},
+        {"a long definition is cut where the line buffer ends",
+         "heart," + std::string(1100, 'd') + "\r\n", "heart", 1, std::string(1017, 'd')},
+        {"the rest of a long line does not stop the search",
+         overlong_line("zzz,stop\r\n") + "heart,h\r\n", "heart", 1, "h\r\n"},
+        {"the rest of a long line does not match",
+         overlong_line("heart,fake\r\n") + "heart,real\r\n", "heart", 1, "real\r\n"},
+        {"a keyword too long for the reader", std::string(60, 'k') + ",x\r\n", std::string(60, 'k'),
+         0, kEarlier},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.file, c.keyword.c_str()), c.result);
+        EXPECT_EQ(std::string(sGlossary), c.definition);
+    }
+    EXPECT_TRUE(journal_.boxes.empty());
+}
+
+TEST_F(Glossary, Failures)
+{
+    std::strcpy(sGlossary, kEarlier);
+    EXPECT_EQ(_ReadGlossary(const_cast<LPSTR>("heart")), 0);
+    expect_module_boxes({"Cannot open linkFile"});
+    EXPECT_STREQ(sGlossary, kEarlier);
+
+    write("dgls.lnk", "a,1\r\nheart,h\r\n");
+    win16::faults::fail_read(kGlossLink, 1);
+    EXPECT_EQ(_ReadGlossary(const_cast<LPSTR>("heart")), 0);
+    expect_module_boxes({});
+    EXPECT_STREQ(sGlossary, kEarlier);
+}
+
+}  // namespace
+}  // namespace readers_test

@@ -1,0 +1,174 @@
+// The link-file reader and the message-box routines.
+#include "fixture.h"
+
+#include "quorvel.h"
+
+#include <win16/faults.h>
+
+#include <string>
+#include <vector>
+
+namespace readers_test {
+namespace {
+
+constexpr INT kUntouched = -7;
+
+class LinkFile : public TitleFolder {
+protected:
+    // Reads `keyword` from the article link file holding `file`; returns the
+    // ids stored, and checks that nothing was written past them.
+    std::vector<INT> read(const std::string &file, const char *keyword, INT type = 0)
+    {
+        write(type == 1 ? "dimg.lnk" : "dtxt.lnk", file);
+        INT ids[MAXIDS + 1];
+        for (INT &id : ids)
+            id = kUntouched;
+        INT n = _ReadLnkFile(ids, const_cast<LPSTR>(keyword), type);
+        EXPECT_GE(n, 0);
+        EXPECT_LE(n, MAXIDS);
+        EXPECT_EQ(ids[n], kUntouched) << "written past the ids";
+        EXPECT_EQ(ids[MAXIDS], kUntouched);
+        return std::vector<INT>(ids, ids + n);
+    }
+};
+
+std::string repeat(const std::string &s, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += s;
+    return out;
+}
+
+// A first line of exactly as many bytes as the reader's line buffer holds,
+// followed by `rest` on the same line.
+std::string overlong_line(const std::string &rest)
+{
+    return "aaa," + std::string(1019, 'x') + rest;
+}
+
+TEST_F(LinkFile, Matching)
+{
+    struct Case {
+        const char *name;
+        std::string file;
+        std::string keyword;
+        std::vector<INT> ids;
+    } cases[] = {
+        {"keyword is lower-cased", "heart,1,2\r\n", "HeArT", {1, 2}},
+        {"a key in capitals is never found", "Heart,1\r\n", "heart", {}},
+        {"arm between ar and armpit", "ar,1\r\narm,2,3\r\narmpit,4\r\n", "arm", {2, 3}},
+        {"longer keys are passed, a greater key stops",
+         "armpit,1\r\narms,2\r\nartery,3\r\narm,9\r\n",
+         "arm",
+         {}},
+        {"a keyword before the first key stops there", "b,1\r\na,2\r\n", "a", {}},
+        {"keyword after every key", "a,1\r\nb,2\r\n", "zz", {}},
+        {"empty fields are no ids, repeats stay", "heart,12,,340,12\r\n", "heart", {12, 340, 12}},
+        {"key alone", "heart\r\n", "heart", {}},
+        {"key and commas only", "heart,,,\r\n", "heart", {}},
+        {"only the first of two lines of a key", "heart,1\r\nheart,2\r\n", "heart", {1}},
+        {"leading commas are skipped", ",,heart,4\r\n", "heart", {4}},
+        {"empty and comma lines neither match nor stop", "\r\n,,,\r\nheart,5\r\n", "heart", {5}},
+        {"a blank after the key is part of it", "heart ,5\r\n", "heart", {}},
+        {"key of several words", "heart attack,7\r\n", "Heart Attack", {7}},
+        {"keyword with a comma", "heart,5\r\n", "heart,5", {}},
+        {"empty keyword", "a,1\r\nheart,5\r\n", "", {}},
+        {"bytes after the key compare unsigned", "a\xe9,1\r\nab,2\r\n", "ab", {}},
+        {"0x1a is an ordinary byte", "a\x1a,1\r\nheart,5\r\n", "heart", {5}},
+        {"last line without a line end loses nothing", "zygote,12,345", "zygote", {12, 345}},
+        {"LF line ends", "ar,1\narm,2,3\n", "arm", {2, 3}},
+        {"the rest of a long line is no line of its own",
+         overlong_line("heart,5\r\n") + "heart,7\r\n",
+         "heart",
+         {7}},
+        {"the rest of a long line does not stop the search",
+         overlong_line("zzz,5\r\n") + "heart,7\r\n",
+         "heart",
+         {7}},
+        {"a keyword of 49 characters", std::string(49, 'k') + ",3\r\n", std::string(49, 'k'), {3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.file, c.keyword.c_str()), c.ids);
+    }
+    EXPECT_TRUE(journal_.boxes.empty());
+}
+
+TEST_F(LinkFile, IdConversion)
+{
+    std::vector<INT> ids = read("k,x7,7x, 5,\t6,-3,+4,65537,0000000000042,99999999999\r\n", "k");
+    // 99999999999 keeps its low 16 bits: 0x174876E7FF -> 0xE7FF.
+    EXPECT_EQ(ids, (std::vector<INT>{0, 7, 5, 6, -3, 4, 1, 42, INT(0xE7FF)}));
+}
+
+TEST_F(LinkFile, ALineOfMoreThan500IdsKeepsTheFirst500)
+{
+    std::vector<INT> ids = read("k," + repeat("1,", 504) + "2\r\n", "k");
+    EXPECT_EQ(ids, std::vector<INT>(MAXIDS, 1));
+}
+
+TEST_F(LinkFile, ALongMatchingLineGivesOnlyWholeIds)
+{
+    // The buffer ends two digits into an id: "12" must not be taken for 1234.
+    std::vector<INT> ids = read("heart," + repeat("1234,", 250) + "\r\n", "heart");
+    EXPECT_EQ(ids, std::vector<INT>(203, 1234));
+    // A cut that falls on a comma loses no digit.
+    std::vector<INT> whole(203, 1234);
+    whole.push_back(12);
+    EXPECT_EQ(read("heart," + repeat("1234,", 203) + "12,5\r\n", "heart"), whole);
+}
+
+TEST_F(LinkFile, TypeChoosesTheFile)
+{
+    write("dtxt.lnk", "heart,1\r\n");
+    EXPECT_EQ(read("heart,2,3\r\n", "heart", 1), (std::vector<INT>{2, 3}));
+    EXPECT_EQ(journal_.opens, std::vector<std::string>{kImageLink});
+}
+
+TEST_F(LinkFile, Failures)
+{
+    INT ids[MAXIDS];
+
+    EXPECT_EQ(_ReadLnkFile(ids, const_cast<LPSTR>("heart"), 2), 0);
+    EXPECT_TRUE(journal_.opens.empty());
+    expect_module_boxes({"Unrecognized parameter for linkFile type"});
+
+    EXPECT_EQ(_ReadLnkFile(ids, const_cast<LPSTR>("heart"), 0), 0);
+    expect_module_boxes({"Cannot open linkFile"});
+
+    write("dtxt.lnk", "");
+    EXPECT_EQ(_ReadLnkFile(ids, const_cast<LPSTR>("heart"), 0), 0);
+    expect_module_boxes({});
+
+    // A read error ends the file silently.
+    write("dtxt.lnk", "a,1\r\nheart,5\r\n");
+    win16::faults::fail_read(kTextLink, 1);
+    EXPECT_EQ(_ReadLnkFile(ids, const_cast<LPSTR>("heart"), 0), 0);
+    expect_module_boxes({});
+}
+
+TEST_F(LinkFile, AKeywordTooLongForTheReaderMatchesNothing)
+{
+    std::string key(50, 'k');
+    EXPECT_EQ(read(key + ",1\r\n", key.c_str()), std::vector<INT>{});
+    EXPECT_EQ(read(key + std::string(200, 'k') + ",1\r\n", (key + std::string(200, 'k')).c_str()),
+              std::vector<INT>{});
+    EXPECT_TRUE(journal_.opens.empty());
+}
+
+TEST_F(TitleFolder, MessageBoxRoutines)
+{
+    _ErrExit(0, "Stop text");
+    expect_module_boxes({"Stop text"});
+
+    _Warning("Warning text");
+    ASSERT_EQ(journal_.boxes.size(), 1u);
+    EXPECT_EQ(journal_.boxes[0].text, "Warning text");
+    EXPECT_EQ(journal_.boxes[0].caption, std::optional<std::string>("Quorvel version .6"));
+    EXPECT_EQ(journal_.boxes[0].style, MB_ICONEXCLAMATION | MB_OK);
+    EXPECT_EQ(journal_.boxes[0].owner, 0);
+}
+
+}  // namespace
+}  // namespace readers_test

@@ -26,7 +26,8 @@ INT _ReadGlossary(LPSTR tmpKeyWord)
     FILE *linkfp;
     char *ptrLine, *pLine;
     size_t cbLine, cbKeyWord;
-    INT compareValue, cLost;
+    int compareValue;
+    INT cLost;
 
     /* A keyword longer than any key can be matches nothing. */
     if (lstrlen(tmpKeyWord) >= (INT)sizeof(keyWord))
@@ -42,16 +43,22 @@ INT _ReadGlossary(LPSTR tmpKeyWord)
     cbKeyWord = strlen(keyWord);
 
     while ((ptrLine = _ReadLine(glossBuff, sizeof(glossBuff), linkfp, &cLost)) != NULL) {
+        if ((compareValue = _PeekKey(ptrLine, keyWord)) < 0)
+            continue;
+        if (compareValue > 0)
+            break;
+
         cbLine = strlen(ptrLine);
         if ((pLine = strtok(ptrLine, ",")) == NULL)
             continue;
-        compareValue = strcmp(pLine, keyWord);
-        if (compareValue == 0 && pLine + lstrlen(pLine) < ptrLine + cbLine) {
-            lstrcpy(sGlossary, pLine + lstrlen(pLine) + 1);
+        /* Equal over the keyword's length and no longer: the keyword's line. */
+        compareValue = strncmp(pLine, keyWord, cbKeyWord);
+        if (compareValue == 0 && pLine[cbKeyWord] == '\0' && pLine + cbKeyWord < ptrLine + cbLine) {
+            lstrcpy(sGlossary, pLine + cbKeyWord + 1);
             fclose(linkfp);
             return 1;
         }
-        if (strncmp(pLine, keyWord, cbKeyWord) > 0)
+        if (compareValue > 0)
             break;
     }
 

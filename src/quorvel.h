@@ -102,6 +102,12 @@ INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type);
    file or on a read error. */
 LPSTR _ReadLine(LPSTR lpLine, INT cbLine, FILE *fp, INT FAR *lpcLost);
 #endif
+/* Settles, where the first byte in which a line's key (its first field)
+   differs from the keyword is enough, how the key sorts against the keyword
+   over the keyword's length: -1 before, 1 after; 0 when only a comparison
+   of the whole key can tell (a match, a prefix, the key's end).  Most lines
+   of a link or glossary file are passed over on this alone. */
+INT _PeekKey(LPCSTR lpLine, LPCSTR lpKeyWord);
 
 /* readmap */
 INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds);

@@ -48,6 +48,22 @@ LPSTR _ReadLine(LPSTR lpLine, INT cbLine, FILE *fp, INT FAR *lpcLost)
     return lpLine;
 }
 
+INT _PeekKey(LPCSTR lpLine, LPCSTR lpKeyWord)
+{
+    const unsigned char *p = (const unsigned char *)lpLine;
+    const unsigned char *k = (const unsigned char *)lpKeyWord;
+
+    while (*p == ',')
+        p++;
+    while (*k != '\0' && *p == *k) {
+        p++;
+        k++;
+    }
+    if (*k == '\0' || *p == '\0' || *p == ',' || *p == '\r' || *p == '\n')
+        return 0;
+    return *p < *k ? -1 : 1;
+}
+
 /* Cuts the line end that is there: LF, or CR LF. */
 static void cutLineEnd(LPSTR lpLine)
 {
@@ -67,6 +83,7 @@ INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type)
     char *pKey, *pToken, *pLast;
     size_t cbKeyWord;
     INT numberOfIds = 0;
+    int compareValue;
     INT cLost;
 
     switch (type) {
@@ -95,6 +112,11 @@ INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type)
     cbKeyWord = strlen(keyWord);
 
     while (_ReadLine(lnkBuffer, sizeof(lnkBuffer), linkfp, &cLost) != NULL) {
+        if ((compareValue = _PeekKey(lnkBuffer, keyWord)) < 0)
+            continue;
+        if (compareValue > 0)
+            break;
+
         cutLineEnd(lnkBuffer);
         /* Of a line cut short, the last id may have lost digits: only the
            ids that stand whole in the buffer count. */
@@ -103,12 +125,13 @@ INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type)
 
         if ((pKey = strtok(lnkBuffer, ",")) == NULL)
             continue;
-        if (strcmp(pKey, keyWord) == 0) {
+        /* Equal over the keyword's length and no longer: the keyword's line. */
+        if ((compareValue = strncmp(pKey, keyWord, cbKeyWord)) == 0 && pKey[cbKeyWord] == '\0') {
             while (numberOfIds < MAXIDS && (pToken = strtok(NULL, ",")) != NULL)
                 ptrIds[numberOfIds++] = atoi(pToken);
             break;
         }
-        if (strncmp(pKey, keyWord, cbKeyWord) > 0)
+        if (compareValue > 0)
             break;
     }
 

@@ -46,6 +46,13 @@ inline constexpr const char *kGlossLink = "Q:\\dgls.lnk";
 inline constexpr const char *kTextMap = "Q:\\mapfile";
 inline constexpr const char *kImageMap = "Q:\\imgtit.map";
 
+// A first line that fills the link and glossary readers' line buffer of
+// 1024 chars, followed on the same line by `rest`.
+inline std::string overlong_line(const std::string &rest)
+{
+    return "aaa," + std::string(1019, 'x') + rest;
+}
+
 class TitleFolder : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -25,12 +25,6 @@ protected:
     }
 };
 
-// A first line that fills the reader's line buffer, then `rest`.
-std::string overlong_line(const std::string &rest)
-{
-    return "aaa," + std::string(1019, 'x') + rest;
-}
-
 TEST_F(Glossary, Lookup)
 {
     struct Case {

@@ -40,13 +40,6 @@ std::string repeat(const std::string &s, int times)
     return out;
 }
 
-// A first line of exactly as many bytes as the reader's line buffer holds,
-// followed by `rest` on the same line.
-std::string overlong_line(const std::string &rest)
-{
-    return "aaa," + std::string(1019, 'x') + rest;
-}
-
 TEST_F(LinkFile, Matching)
 {
     struct Case {

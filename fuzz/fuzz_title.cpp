@@ -1,0 +1,87 @@
+#include "fuzz_title.h"
+
+#include "quorvel.h"
+
+#include <win16/dos.h>
+#include <win16/journal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace fuzz_title {
+namespace {
+
+// Message boxes end at once on the null front end; this journal takes no
+// note of them, so that a long run stays flat in memory.
+class Silent : public win16::Journal {};
+
+const std::filesystem::path &folder()
+{
+    static const std::filesystem::path dir = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz_title.XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            std::abort();
+        static Silent silent;
+        win16::set_journal(&silent);
+        win16::dos::mount('Q', tmpl);
+        std::strcpy(tLinkFile, "Q:\\dtxt.lnk");
+        std::strcpy(iLinkFile, "Q:\\dimg.lnk");
+        std::strcpy(gLinkFile, "Q:\\dgls.lnk");
+        std::strcpy(tMapFile, "Q:\\mapfile");
+        std::strcpy(iMapFile, "Q:\\imgtit.map");
+        std::atexit([] {
+            if (auto d = win16::dos::mounted_folder('Q'))
+                std::filesystem::remove_all(*d);
+        });
+        return std::filesystem::path(tmpl);
+    }();
+    return dir;
+}
+
+}  // namespace
+
+void write(const char *name, std::string_view bytes)
+{
+    std::string path = (folder() / name).string();
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+        std::abort();
+}
+
+std::string take_line(std::string_view &input)
+{
+    size_t end = input.find('\n');
+    std::string line(input.substr(0, end));
+    input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+    return line;
+}
+
+std::vector<INT> take_ids(std::string_view &input)
+{
+    auto take16 = [&input](INT &v) {
+        if (input.size() < 2)
+            return false;
+        v = INT(uint8_t(input[0]) | uint8_t(input[1]) << 8);
+        input.remove_prefix(2);
+        return true;
+    };
+    INT count = 0;
+    take16(count);
+    std::vector<INT> ids;
+    INT id;
+    while (ids.size() < size_t(uint16_t(count) % (MAXIDS + 1)) && take16(id))
+        ids.push_back(id);
+    return ids;
+}
+
+void expect_terminated(const char *first, size_t n, size_t size, size_t stride)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (!std::memchr(first + i * stride, '\0', size))
+            std::abort();
+    }
+}
+
+}  // namespace fuzz_title

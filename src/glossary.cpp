@@ -30,7 +30,7 @@ INT _ReadGlossary(LPSTR tmpKeyWord)
     INT cLost;
 
     /* A keyword longer than any key can be matches nothing. */
-    if (lstrlen(tmpKeyWord) >= (INT)sizeof(keyWord))
+    if (strlen(tmpKeyWord) >= sizeof(keyWord))
         return 0;
 
     if ((linkfp = fopen(gLinkFile, "rb")) == NULL) {

@@ -99,7 +99,7 @@ INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type)
     }
 
     /* A keyword longer than any key can be matches nothing. */
-    if (lstrlen(tmpKeyWord) >= (INT)sizeof(keyWord))
+    if (strlen(tmpKeyWord) >= sizeof(keyWord))
         return 0;
 
     if ((linkfp = fopen(lpszLinkFile, "rb")) == NULL) {

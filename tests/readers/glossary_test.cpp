@@ -64,6 +64,8 @@ TEST_F(Glossary, Lookup)
          overlong_line("heart,fake\r\n") + "heart,real\r\n", "heart", 1, "real\r\n"},
         {"a keyword too long for the reader", std::string(60, 'k') + ",x\r\n", std::string(60, 'k'),
          0, kEarlier},
+        {"a keyword whose length fills no 16-bit count", "kkkkk,x\r\n", std::string(65536 + 5, 'k'),
+         0, kEarlier},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -147,6 +147,10 @@ TEST_F(LinkFile, AKeywordTooLongForTheReaderMatchesNothing)
     EXPECT_EQ(read(key + ",1\r\n", key.c_str()), std::vector<INT>{});
     EXPECT_EQ(read(key + std::string(200, 'k') + ",1\r\n", (key + std::string(200, 'k')).c_str()),
               std::vector<INT>{});
+    // A length that a 16-bit count would take for 5.
+    std::string huge(65536 + 5, 'k');
+    EXPECT_EQ(read("kkkkk,1\r\n", huge.c_str()), std::vector<INT>{});
+    EXPECT_EQ(read("kkkkk,1\r\n", huge.c_str(), 1), std::vector<INT>{});
     EXPECT_TRUE(journal_.opens.empty());
 }
 

@@ -1,6 +1,6 @@
 // The glossary reader on any file and keyword.  Input: the keyword, a
 // newline, the file.
-#include "fuzz_title.h"
+#include "title_folder.h"
 
 #include "quorvel.h"
 

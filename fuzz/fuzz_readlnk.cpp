@@ -1,6 +1,6 @@
 // The link-file reader on any file and keyword.  Input: the keyword, a
 // newline, the file; the keyword's first byte also picks the kind.
-#include "fuzz_title.h"
+#include "title_folder.h"
 
 #include "quorvel.h"
 

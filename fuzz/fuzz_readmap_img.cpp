@@ -1,5 +1,5 @@
 // The illustration map reader on any "imgtit.map" and id list.
-#include "fuzz_readmap.h"
+#include "map_target.h"
 
 #include "quorvel.h"
 

@@ -1,5 +1,5 @@
 // The article map reader on any "mapfile" and id list.
-#include "fuzz_readmap.h"
+#include "map_target.h"
 
 #include "quorvel.h"
 

@@ -2,7 +2,7 @@
 // table of one record per id with a guard behind it.
 #pragma once
 
-#include "fuzz_title.h"
+#include "title_folder.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "fuzz_title.h"
+#include "title_folder.h"
 
 #include "quorvel.h"
 

@@ -403,8 +403,29 @@ TEST_F(ControlTest, ListBoxDrawsTheEntriesFromItsTop)
 
 TEST_F(ControlTest, StaticTextWrapsAndClips)
 {
-    HWND two = make("Static", SS_LEFT, 80, 32);
-    SetWindowText(two, "Topic: heart and lungs");
-    pump();
-    EXPECT_EQ(drawn_in(two, fe), (Drawn{{0, 0, "Topic:"}, {0, 16, "heart and"}}));
+    struct Case {
+        INT width, height;
+        const char *text;
+        Drawn drawn;
+    };
+    const Case cases[] = {
+        // What does not fit the height is not drawn.
+        {80, 32, "Topic: heart and lungs", {{0, 0, "Topic:"}, {0, 16, "heart and"}}},
+        // A label a little wider than its control stays whole, cut at the
+        // right edge, rather than losing its last letters to a line below.
+        {44, 16, "Topic:", {{0, 0, "Topic:"}}},
+    };
+    for (const Case &c : cases) {
+        HWND label = make("Static", SS_LEFT, c.width, c.height);
+        SetWindowText(label, c.text);
+        fe.texts.clear();
+        fresh_input();
+        pump();
+        // Each paint draws the same lines; how often it paints does not matter.
+        Drawn drawn = drawn_in(label, fe);
+        drawn.resize(std::min(drawn.size(), c.drawn.size()));
+        EXPECT_EQ(drawn, c.drawn) << c.text;
+        EXPECT_EQ(drawn_in(label, fe).size() % c.drawn.size(), 0u) << c.text;
+        DestroyWindow(label);
+    }
 }

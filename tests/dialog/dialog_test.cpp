@@ -364,9 +364,18 @@ TEST_F(DialogTest, DefaultLookFollowsTheFocusedPushButton)
             seen.push_back(looks);
         });
     }
+    // Focus given by a call, with no message in between, moves the look too.
+    bool cancel_looks_default = false;
+    then([&] {
+        SetFocus(GetDlgItem(probe::modal(), IDCANCEL));
+        cancel_looks_default = (GetWindowLong(GetDlgItem(probe::modal(), IDCANCEL), GWL_STYLE) &
+                                0x0F) == BS_DEFPUSHBUTTON;
+        SetFocus(GetDlgItem(probe::modal(), kList));
+    });
     // With the look back on OK, Enter on the list presses OK.
     then([&] { fe.key(VK_RETURN); });
     EXPECT_EQ(run(kHitList), IDOK);
+    EXPECT_TRUE(cancel_looks_default);
     std::vector<std::vector<INT>> expected;
     for (const Step &s : steps)
         expected.push_back({s.focus, s.looks_default});

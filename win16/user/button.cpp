@@ -188,9 +188,13 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_SETFOCUS:
         s.focused = true;
         InvalidateRect(hwnd, nullptr, TRUE);
+        if (is_push_button(style))
+            default_look_follows(GetParent(hwnd), hwnd);
         return 0;
     case WM_KILLFOCUS:
         s.focused = false;
+        if (is_push_button(style))
+            default_look_follows(GetParent(hwnd), HWND(wParam));
         s.tracking = s.space_down = false;
         set_pressed(hwnd, s, false);
         if (GetCapture() == hwnd)

@@ -118,9 +118,10 @@ struct TextLine {
 
 // Lays text out in lines of at most `columns` characters: CR LF and a lone
 // LF end a line, a line breaks at its last blank that fits, and a word longer
-// than a line is broken where the line is full.  A text that ends in a line
-// end gets an empty last line; an empty text is one empty line.
-std::vector<TextLine> wrap_text(std::string_view text, int columns);
+// than a line is broken where the line is full (or, without `break_words`,
+// runs on whole, to be clipped).  A text that ends in a line end gets an
+// empty last line; an empty text is one empty line.
+std::vector<TextLine> wrap_text(std::string_view text, int columns, bool break_words = true);
 
 }  // namespace win16::user
 
@@ -129,6 +130,10 @@ namespace win16::user {
 // Clicks a button as the user would: auto buttons change their check, and
 // the parent is told BN_CLICKED.
 void click_button(HWND hwnd);
+
+// A push button of a dialog gains or loses the focus (`focus` is where it
+// goes): the default look moves with it.
+void default_look_follows(HWND dlg, HWND focus);
 
 // Builds a dialog from `t` and runs it modally: what DialogBox does once it
 // has found its template, and what MessageBox does with the template it

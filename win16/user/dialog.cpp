@@ -138,10 +138,10 @@ bool is_push_button_control(HWND hwnd)
 // As on Windows, a push button that has the focus looks like the default
 // button; while the focus is elsewhere, the dialog's default button does.
 // What Enter presses does not depend on the look.
-void show_default_look(HWND dlg)
+void show_default_look(HWND dlg, HWND focus_window)
 {
     DialogState *s = dialog_of(dlg);
-    HWND focus = control_holding(dlg, GetFocus());
+    HWND focus = control_holding(dlg, focus_window);
     if (!s || s->look_focus == focus)
         return;
     s->look_focus = focus;
@@ -276,12 +276,17 @@ void modal_loop(HWND dlg, INT cancel_result)
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
-        show_default_look(dlg);
+        show_default_look(dlg, GetFocus());
     }
     pop_modal(dlg);
 }
 
 }  // namespace
+
+void default_look_follows(HWND dlg, HWND focus)
+{
+    show_default_look(dlg, focus);
+}
 
 INT run_dialog(HINSTANCE hinst, const DialogTemplate &t, LPCSTR template_name, HWND owner,
                DLGPROC proc, LPARAM init, bool message_box, INT cancel_result)

@@ -11,7 +11,7 @@
 
 namespace win16::user {
 
-std::vector<TextLine> wrap_text(std::string_view text, int columns)
+std::vector<TextLine> wrap_text(std::string_view text, int columns, bool break_words)
 {
     columns = std::max(columns, 1);
     std::vector<TextLine> lines;
@@ -42,9 +42,19 @@ std::vector<TextLine> wrap_text(std::string_view text, int columns)
                     ++pos;
                 if (pos == end)
                     break;
-            } else {
+            } else if (break_words) {
                 lines.push_back(TextLine{pos, columns});
                 pos += columns;
+            } else {
+                int word_end = pos + columns;
+                while (word_end < end && text[size_t(word_end)] != ' ')
+                    ++word_end;
+                lines.push_back(TextLine{pos, word_end - pos});
+                pos = word_end;
+                while (pos < end && text[size_t(pos)] == ' ')
+                    ++pos;
+                if (pos == end)
+                    break;
             }
         }
         if (end >= n)

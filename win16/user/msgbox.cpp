@@ -18,7 +18,7 @@ constexpr int kMaxColumns = 60;  // the longest line of text, in characters
 constexpr int kMargin = 16;      // pixels around the text, the symbol and the buttons
 constexpr int kSymbol = 32;      // the symbol's square, pixels
 constexpr int kButtonWidth = 64;
-constexpr int kButtonHeight = 24;
+constexpr int kButtonHeight = 20;
 constexpr int kButtonGap = 16;
 constexpr INT kTextId = 0xFFFF;
 

@@ -61,9 +61,11 @@ void paint_text(HWND hwnd, HDC hdc, const StaticState &s)
     const SIZE cell = cell_of(s.font);
     const int width = r.right - r.left;
     const DWORD kind = kind_of(hwnd);
+    // As DrawText does, a word wider than the control is not broken: it runs
+    // on and is clipped at the right.
     const std::vector<TextLine> lines = kind == SS_SIMPLE
                                             ? std::vector<TextLine>{TextLine{0, length}}
-                                            : wrap_text(text, width / cell.cx);
+                                            : wrap_text(text, width / cell.cx, false);
     int y = r.top;
     for (const TextLine &l : lines) {
         if (y >= r.bottom)

@@ -128,6 +128,8 @@ public:
 };
 
 // The front end in use; never null.  Setting nullptr restores the null front end.
+// Setting a front end also forgets that an earlier one said Quit: the end of
+// input belongs to the front end that said it.
 FrontEnd &front_end();
 void set_front_end(FrontEnd *fe);
 

@@ -32,30 +32,29 @@ std::vector<TextLine> wrap_text(std::string_view text, int columns, bool break_w
             int brk = pos + columns;
             while (brk > pos && text[size_t(brk)] != ' ')
                 --brk;
+            if (brk == pos && break_words) {
+                lines.push_back(TextLine{pos, columns});
+                pos += columns;
+                continue;
+            }
             if (brk > pos) {
                 int shown = brk;
                 while (shown > pos && text[size_t(shown) - 1] == ' ')
                     --shown;
                 lines.push_back(TextLine{pos, shown - pos});
-                pos = brk;
-                while (pos < end && text[size_t(pos)] == ' ')
-                    ++pos;
-                if (pos == end)
-                    break;
-            } else if (break_words) {
-                lines.push_back(TextLine{pos, columns});
-                pos += columns;
             } else {
-                int word_end = pos + columns;
-                while (word_end < end && text[size_t(word_end)] != ' ')
-                    ++word_end;
-                lines.push_back(TextLine{pos, word_end - pos});
-                pos = word_end;
-                while (pos < end && text[size_t(pos)] == ' ')
-                    ++pos;
-                if (pos == end)
-                    break;
+                // The word runs on whole, to its end.
+                brk = pos + columns;
+                while (brk < end && text[size_t(brk)] != ' ')
+                    ++brk;
+                lines.push_back(TextLine{pos, brk - pos});
             }
+            // The blanks at a soft break belong to no line.
+            pos = brk;
+            while (pos < end && text[size_t(pos)] == ' ')
+                ++pos;
+            if (pos == end)
+                break;
         }
         if (end >= n)
             break;

@@ -228,14 +228,27 @@ TEST(TtyTerminal, KeysFromTheTerminal)
     EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
 }
 
-TEST(TtyTerminal, TooSmallATerminalIsRefused)
+TEST(TtyTerminal, TerminalsThatCannotBeUsed)
 {
     if (!have_tmux())
         GTEST_SKIP() << "tmux is not installed";
-    Tmux t;
-    t.start_sized(TTY_PROBE, 30, 10);
-    ASSERT_TRUE(t.wait_for("STATUS=2")) << t.screen();
-    EXPECT_NE(t.screen().find("at least 40 x 12"), std::string::npos) << t.screen();
+    struct Case {
+        std::string command;
+        int cols, rows;
+        const char *message;
+    } table[] = {
+        {TTY_PROBE, 30, 10, "at least 40 x 12"},
+        {std::string("TERM=no-such-terminal ") + TTY_PROBE, 80, 25,
+         "'no-such-terminal' is not known"},
+        {std::string("TERM= ") + TTY_PROBE, 80, 25, "TERM is not set"},
+        {std::string(TTY_PROBE) + " </dev/null", 80, 25, "must both be a terminal"},
+    };
+    for (const Case &c : table) {
+        Tmux t;
+        t.start_sized(c.command, c.cols, c.rows);
+        ASSERT_TRUE(t.wait_for("STATUS=2")) << c.command << "\n" << t.screen();
+        EXPECT_NE(t.screen().find(c.message), std::string::npos) << t.screen();
+    }
 }
 
 }  // namespace

@@ -13,20 +13,11 @@
 
 namespace {
 
+// Any window will do as the parent; its notifications go unheard.
 HWND make_parent()
 {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
-        wc.lpszClassName = "BenchParent";
-        wc.style = CS_GLOBALCLASS;
-        RegisterClass(&wc);
-    }
-    return CreateWindow("BenchParent", "Parent", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 400, 300,
-                        0, 0, 0, nullptr);
+    return CreateWindow("Static", "Parent", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 400, 300, 0,
+                        0, 0, nullptr);
 }
 
 void BM_FillHitList(benchmark::State &state)

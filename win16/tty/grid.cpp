@@ -75,6 +75,13 @@ constexpr Box kDouble{U'╔', U'╗', U'╚', U'╝', U'═', U'║'};
 
 }  // namespace
 
+// The row where a line of the dialog font centred in the rectangle falls.
+int TtyFrontEnd::middle_row(const RECT &r, const CellRect &c)
+{
+    int row = floor_div(r.top + (r.bottom - r.top - 13) / 2 + 6, kCellHeight);
+    return std::clamp(row, c.top, std::max(c.top, c.bottom - 1));
+}
+
 TtyFrontEnd::TtyFrontEnd()
     : columns_((kScreenWidth + kCellWidth - 1) / kCellWidth),
       rows_((kScreenHeight + kCellHeight - 1) / kCellHeight),
@@ -352,7 +359,7 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
                     put(col, row, U' ', kBlack, kFace, attr, hit);
         // The brackets stand on the button's middle line; the default
         // button has doubled ones.
-        int row = c.top + (c.bottom - c.top - 1) / 2;
+        int row = middle_row(r, c);
         bool marked = info.state & kDefault;
         uint8_t battr = attr | (marked ? kAttrBold : 0);
         put_text(a, c.left, row, marked ? U"<<" : U"<", kBlack, kFace, battr, hit);
@@ -365,7 +372,7 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
         bool radio = info.part == Part::RadioButton;
         bool checked = info.state & kChecked;
         std::u32string mark = radio ? (checked ? U"(•)" : U"( )") : (checked ? U"[x]" : U"[ ]");
-        int row = c.top + std::max(c.bottom - c.top - 1, 0) / 2;
+        int row = middle_row(r, c);
         CellRect wide = a;
         wide.right = std::max(a.right, std::min(a.left + 3, columns_));
         if (wide.bottom <= wide.top)
@@ -379,7 +386,7 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
         draw_scroll_bar(r, a, info, info.part == Part::VScrollBar);
         break;
     case Part::SysMenuBox: {
-        int row = c.top + std::max(c.bottom - c.top - 1, 0) / 2;
+        int row = middle_row(r, c);
         CellRect wide = a;
         wide.top = std::min(wide.top, row);
         wide.bottom = std::max(wide.bottom, row + 1);

@@ -118,6 +118,7 @@ private:
     };
 
     CellRect to_cells(const RECT &r) const;
+    static int middle_row(const RECT &r, const CellRect &c);
     CellRect drawable(const RECT &r, const RECT &clip);
     void forget_covered(const RECT &r, const RECT &clip);
     TtyCell *at(int col, int row);

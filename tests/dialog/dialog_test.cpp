@@ -381,3 +381,53 @@ TEST_F(DialogTest, DefaultLookFollowsTheFocusedPushButton)
         expected.push_back({s.focus, s.looks_default});
     EXPECT_EQ(seen, expected);
 }
+
+// Arrow keys move within the list box when it has the focus, and through a
+// group of radio buttons otherwise, checking the one they reach.
+TEST_F(DialogTest, ArrowKeysStayInTheListOrTheGroup)
+{
+    std::vector<LRESULT> selections;
+    then([&] { fe.key(VK_DOWN); });
+    then([&] {
+        selections.push_back(SendDlgItemMessage(probe::modal(), kList, LB_GETCURSEL, 0, 0));
+        fe.key(VK_DOWN);
+    });
+    then([&] {
+        selections.push_back(SendDlgItemMessage(probe::modal(), kList, LB_GETCURSEL, 0, 0));
+    });
+    g_handler = [](HWND dlg, UINT msg, WPARAM, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_INITDIALOG)
+            for (const char *e : {"first", "second"})
+                SendDlgItemMessage(dlg, kList, LB_ADDSTRING, 0, LPARAM(e));
+        return std::nullopt;
+    };
+    run(kHitList);
+    EXPECT_EQ(selections, (std::vector<LRESULT>{0, 1}));
+    EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), Command{kList, WORD(LBN_SELCHANGE)}),
+              2);
+    EXPECT_EQ(button_commands(), (std::vector<Command>{{IDCANCEL, BN_CLICKED}}));
+
+    struct Step {
+        WORD vk;
+        INT focus;
+    };
+    // Group A is 301 and 302; the WS_GROUP of 303 ends it.
+    const Step steps[] = {{VK_DOWN, 302}, {VK_DOWN, 301}, {VK_UP, 302}, {VK_RIGHT, 301}};
+    std::vector<std::pair<INT, UINT>> seen;
+    then([&] { SetFocus(GetDlgItem(probe::modal(), 301)); });
+    for (const Step &s : steps) {
+        then([&, s] { fe.key(s.vk); });
+        then([&] {
+            const INT id = GetDlgCtrlID(probe::focus());
+            seen.emplace_back(id, IsDlgButtonChecked(probe::modal(), id));
+        });
+    }
+    g_commands.clear();
+    g_handler = nullptr;
+    run(kRadios);
+    std::vector<std::pair<INT, UINT>> expected;
+    for (const Step &s : steps)
+        expected.emplace_back(s.focus, BST_CHECKED);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(g_commands.front(), (Command{302, BN_CLICKED}));
+}

@@ -141,6 +141,15 @@ void TtyFrontEnd::forget_covered(const RECT &r, const RECT &clip)
     std::erase_if(frames_, [&](const Frame &f) { return contains(e, f.px) && !same(e, f.px); });
 }
 
+// Frames that nothing covered stay known; the oldest of very many go.
+void TtyFrontEnd::remember(const Frame &f)
+{
+    constexpr size_t kFrames = 64;
+    if (frames_.size() >= kFrames)
+        frames_.erase(frames_.begin());
+    frames_.push_back(f);
+}
+
 void TtyFrontEnd::put(int col, int row, char32_t ch, uint32_t fg, uint32_t bg, uint8_t attr,
                       const RECT &hit)
 {
@@ -321,7 +330,7 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
             put_text(bar_area, col, box.top, std::u32string_view(cap).substr(0, size_t(len)), ink,
                      bar, active ? kAttrBold : 0, hit);
         }
-        frames_.push_back(Frame{r, box, true, info.part == Part::DialogFrame, active});
+        remember(Frame{r, box, true, info.part == Part::DialogFrame, active});
         return;
     }
     case Part::Border: {
@@ -339,7 +348,7 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
             gclip.top = std::min(clip.top, grown.top);
         CellRect a = drawable(grown, gclip);
         draw_box(box, a, false, kBlack, kWhite, dim, hit);
-        frames_.push_back(Frame{r, box, false, false, false});
+        remember(Frame{r, box, false, false, false});
         return;
     }
     default:

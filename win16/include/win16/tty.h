@@ -121,6 +121,7 @@ private:
     static int middle_row(const RECT &r, const CellRect &c);
     CellRect drawable(const RECT &r, const RECT &clip);
     void forget_covered(const RECT &r, const RECT &clip);
+    void remember(const Frame &f);
     TtyCell *at(int col, int row);
     void put(int col, int row, char32_t ch, uint32_t fg, uint32_t bg, uint8_t attr,
              const RECT &hit);

@@ -70,15 +70,18 @@ bool TtyFrontEnd::open(std::string &error)
             std::string("the terminal type '") + term + "' is not known to this system (terminfo)";
         return false;
     }
+    // The terminal is spoken to in UTF-8: a locale that has no multibyte
+    // characters (plain "C") would let no accented letter through.  The
+    // program's own locale comes back with `close`.
+    const char *before = setlocale(LC_CTYPE, nullptr);
+    saved_locale_ = before ? before : "C";
+    setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        setlocale(LC_CTYPE, "C.UTF-8");
     // A terminal that says it shows true colour while its terminfo entry
     // has no RGB capability gets the direct-colour entry of its family
     // (xterm-256color -> xterm-direct) when the system has one; its keys are
     // the family's keys.
-    // The terminal is spoken to in UTF-8: a locale that has no multibyte
-    // characters (plain "C") would let no accented letter through.
-    setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-        setlocale(LC_CTYPE, "C.UTF-8");
     std::string name = term;
     if (env_says_truecolour()) {
         std::string family = name.substr(0, name.find('-'));
@@ -93,6 +96,7 @@ bool TtyFrontEnd::open(std::string &error)
     }
     SCREEN *s = newterm(name.c_str(), stdout, stdin);
     if (!s) {
+        setlocale(LC_CTYPE, saved_locale_.c_str());
         error = "the terminal cannot be used (" + name + ")";
         return false;
     }
@@ -146,6 +150,7 @@ void TtyFrontEnd::close()
     endwin();
     delscreen(static_cast<SCREEN *>(screen_));
     screen_ = nullptr;
+    setlocale(LC_CTYPE, saved_locale_.c_str());
 }
 
 void TtyFrontEnd::cursor(Cursor shape)

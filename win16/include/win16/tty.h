@@ -149,7 +149,8 @@ private:
     };
     std::vector<TextSpan> spans_;  // the texts drawn last, to place the caret among them
     ColourDepth depth_ = ColourDepth::Cube256;
-    void *screen_ = nullptr;  // ncurses' SCREEN
+    void *screen_ = nullptr;    // ncurses' SCREEN
+    std::string saved_locale_;  // LC_CTYPE before `open`
     bool buttons_down_[2] = {false, false};
     RECT button_{0, 0, 0, 0};  // the push button whose text comes next
     DWORD (*clock_)() = nullptr;

@@ -431,3 +431,34 @@ TEST_F(DialogTest, ArrowKeysStayInTheListOrTheGroup)
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(g_commands.front(), (Command{302, BN_CLICKED}));
 }
+
+// An owned popup takes the activation and the focus; when it goes, the
+// dialog is active again and the focus is back on the control that had it,
+// so the keyboard works in the dialog again.
+TEST_F(DialogTest, FocusComesBackWhenAnOwnedPopupCloses)
+{
+    HWND popup = 0;
+    g_handler = [&](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_COMMAND && wParam == kGlossary) {
+            popup = CreateWindow("Static", "popup", WS_POPUP | WS_CAPTION | WS_SYSMENU, 100, 150,
+                                 350, 200, dlg, 0, 0, nullptr);
+            ShowWindow(popup, SW_SHOW);
+            SetFocus(0);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    INT focus_with_popup = -1, focus_after = -1;
+    then([&] { click(GetDlgItem(probe::modal(), kGlossary)); });
+    then([&] {
+        focus_with_popup = probe::focus();
+        DestroyWindow(popup);
+        focus_after = GetDlgCtrlID(probe::focus());
+        fe.key(VK_ESCAPE);
+    });
+    then([] {});
+    EXPECT_EQ(run(kHitList), IDCANCEL);
+    EXPECT_EQ(focus_with_popup, 0);
+    EXPECT_EQ(focus_after, kGlossary);
+    EXPECT_EQ(leftover(), 1u) << "Escape did not reach the dialog";
+}

@@ -155,6 +155,18 @@ void show_default_look(HWND dlg, HWND focus_window)
     }
 }
 
+// The control that had the focus when the dialog lost it, if it can still
+// take it, or else the first tab stop.
+void restore_focus(HWND dlg, const DialogState *s)
+{
+    HWND to =
+        s && s->focus && IsWindow(s->focus) && IsChild(dlg, s->focus) && can_take_focus(s->focus)
+            ? s->focus
+            : GetNextDlgTabItem(dlg, 0, FALSE);
+    if (to && GetFocus() != to)
+        SetFocus(to);
+}
+
 // The first BS_DEFPUSHBUTTON of a new dialog gives its default id.
 INT default_id(HWND dlg)
 {
@@ -399,20 +411,18 @@ LRESULT WINAPI DefDlgProc(HWND hwndDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         send_command(hwndDlg, IDCANCEL, GetDlgItem(hwndDlg, IDCANCEL));
         return 0;
     case WM_ACTIVATE:
+        // The focus leaves with the dialog and comes back to the same control.
         if (s && LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
             if (focus && IsChild(hwndDlg, focus))
                 s->focus = focus;
+        } else {
+            restore_focus(hwndDlg, s);
         }
         return 0;
-    case WM_SETFOCUS: {
-        HWND to = s && s->focus && IsWindow(s->focus) && IsChild(hwndDlg, s->focus)
-                      ? s->focus
-                      : GetNextDlgTabItem(hwndDlg, 0, FALSE);
-        if (to)
-            SetFocus(to);
+    case WM_SETFOCUS:
+        restore_focus(hwndDlg, s);
         return 0;
-    }
     case WM_GETFONT:
         return s ? s->font : 0;
     case WM_NEXTDLGCTL: {

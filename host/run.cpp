@@ -183,6 +183,7 @@ private:
         }
         out_ << j.dump() << '\n';
         out_.flush();
+        lost_ = lost_ || !out_;
     }
     void script_error(int line, const std::string &message);
     std::string role(HWND hwnd) const;
@@ -204,6 +205,7 @@ private:
     std::vector<Command> commands_;
     size_t next_ = 0;       // the next command to run or to play
     bool stopped_ = false;  // a script error: nothing more runs or is written
+    bool lost_ = false;     // a transcript line could not be written
     HWND book_ = 0;
     HINSTANCE module_ = 0;  // QUORVEL while the book holds it
     HCURSOR arrow_ = 0, wait_ = 0;
@@ -775,6 +777,10 @@ int Session::run(std::vector<Command> commands)
     win16::set_front_end(nullptr);
     win16::faults::heal();
     win16::dos::unmount_all();
+    if (lost_) {
+        std::cerr << "quorvel: the transcript could not be written in full\n";
+        return status == 0 ? 1 : status;
+    }
     return status;
 }
 

@@ -371,3 +371,27 @@ TEST_F(Screen, GlossaryTextControlKeepsItsScrollBar)
 }
 
 }  // namespace
+
+namespace {
+
+// The second press of "Glossary" shows the open popup once more: the dialog
+// stays active and keeps its focus.
+TEST_F(Screen, ShowingAVisibleWindowAgainChangesNothing)
+{
+    HWND dialog = top(WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    HWND button = child(dialog, 106);
+    HWND popup = top(0x80C80000, dialog, {100, 150, 450, 350});
+    ShowWindow(popup, SW_SHOW);
+    ASSERT_EQ(GetActiveWindow(), popup);
+    SetFocus(button);
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    record();
+    EXPECT_TRUE(ShowWindow(popup, SW_SHOW));
+    EXPECT_TRUE(recorded({WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_SHOWWINDOW}).empty());
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(GetFocus(), button);
+    // Owned windows stay above their owner all the same.
+    EXPECT_EQ(win16::probe::top_level().back(), popup);
+}
+
+}  // namespace

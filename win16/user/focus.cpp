@@ -150,6 +150,10 @@ void show_window(HWND hwnd, INT cmd)
         caret_changed();
         return;
     }
+    // Showing a window that shows already changes nothing, not even which
+    // window is active; the commands that restore a window still activate it.
+    if (was && (cmd == SW_SHOW || cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE))
+        return;
     if (!was) {
         deliver(hwnd, WM_SHOWWINDOW, TRUE, 0);
         w = find(hwnd);

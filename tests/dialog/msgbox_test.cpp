@@ -173,3 +173,24 @@ TEST_F(MessageBoxTest, BoxInsideADialogNestsItsModalLoop)
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(focus_after, kGlossary);
 }
+
+// However long the text, the box and its buttons stay on the screen.
+TEST_F(MessageBoxTest, LongTextBoxStaysOnTheScreen)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "a line of the text that goes on and on\r\n";
+    RECT box{}, ok{};
+    then([&] {
+        box = probe::info(probe::modal()).window;
+        ok = probe::info(GetDlgItem(probe::modal(), IDOK)).window;
+    });
+    fresh_input();
+    EXPECT_EQ(MessageBox(owner, text.c_str(), nullptr, MB_OK), IDOK);
+    EXPECT_GE(box.left, 0);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.right, 640);
+    EXPECT_LE(box.bottom, 480);
+    EXPECT_GT(ok.top, box.top);
+    EXPECT_LE(ok.bottom, box.bottom);
+}

@@ -127,7 +127,7 @@ void update_scroll_bar(HWND hwnd, const EditState &s)
     SetScrollPos(hwnd, SB_VERT, INT(s.first), TRUE);
 }
 
-void place_caret(HWND hwnd, const EditState &s)
+void place_caret(const EditState &s)
 {
     if (!s.focused)
         return;
@@ -137,7 +137,6 @@ void place_caret(HWND hwnd, const EditState &s)
     const int column = std::min(s.caret - l.start, l.length);
     SetCaretPos(INT(s.format.left + column * cell.cx),
                 INT(s.format.top + (line - s.first) * cell.cy));
-    (void)hwnd;
 }
 
 void layout(HWND hwnd, EditState &s)
@@ -151,7 +150,7 @@ void layout(HWND hwnd, EditState &s)
     s.first = std::clamp(s.first, 0, max_first(s));
     update_scroll_bar(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
-    place_caret(hwnd, s);
+    place_caret(s);
 }
 
 void scroll_to(HWND hwnd, EditState &s, int first)
@@ -162,7 +161,7 @@ void scroll_to(HWND hwnd, EditState &s, int first)
     s.first = first;
     update_scroll_bar(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
-    place_caret(hwnd, s);
+    place_caret(s);
 }
 
 void show_caret_line(HWND hwnd, EditState &s)
@@ -244,7 +243,7 @@ void move_caret(HWND hwnd, EditState &s, int to, bool extend)
     if (!extend)
         s.anchor = s.caret;
     show_caret_line(hwnd, s);
-    place_caret(hwnd, s);
+    place_caret(s);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -356,13 +355,6 @@ int line_arg(const EditState &s, WPARAM wParam)
     return INT(wParam) == -1 ? line_of(s, s.caret) : INT(wParam);
 }
 
-void get_format_rect(HWND hwnd, EditState &s, LPARAM lParam)
-{
-    (void)hwnd;
-    if (lParam)
-        *reinterpret_cast<RECT *>(lParam) = s.format;
-}
-
 }  // namespace
 
 LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -416,7 +408,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS: {
         s.focused = true;
         CreateCaret(hwnd, 0, 1, INT(cell_of(s.font).cy));
-        place_caret(hwnd, s);
+        place_caret(s);
         ShowCaret(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
         notify_parent(hwnd, EN_SETFOCUS);
@@ -466,7 +458,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             s.caret = to == -1 ? n : std::clamp(int(to), 0, n);
         }
         show_caret_line(hwnd, s);
-        place_caret(hwnd, s);
+        place_caret(s);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }
@@ -475,7 +467,8 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             notify_parent(hwnd, EN_MAXTEXT);
         return 0;
     case EM_GETRECT:
-        get_format_rect(hwnd, s, lParam);
+        if (lParam)
+            *reinterpret_cast<RECT *>(lParam) = s.format;
         return 0;
     case EM_SETRECT:
     case EM_SETRECTNP:

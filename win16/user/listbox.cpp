@@ -125,9 +125,8 @@ int find_prefix(const ListState &s, int after, const char *prefix)
     return LB_ERR;
 }
 
-int index_at(HWND hwnd, const ListState &s, INT y)
+int index_at(const ListState &s, INT y)
 {
-    (void)hwnd;
     if (y < 0)
         return LB_ERR;
     const int index = s.top + y / item_height(s);
@@ -243,13 +242,13 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
-        const int index = index_at(hwnd, s, INT(HIWORD(lParam)));
+        const int index = index_at(s, INT(HIWORD(lParam)));
         if (index != LB_ERR)
             select(hwnd, s, index, true);
         return 0;
     }
     case WM_LBUTTONDBLCLK: {
-        const int index = index_at(hwnd, s, INT(HIWORD(lParam)));
+        const int index = index_at(s, INT(HIWORD(lParam)));
         if (index != LB_ERR)
             select(hwnd, s, index, true);
         if (style_of(hwnd) & LBS_NOTIFY)

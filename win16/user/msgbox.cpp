@@ -15,6 +15,7 @@ namespace {
 constexpr UINT kTypeMask = 0x000F;
 constexpr UINT kDefButtonMask = 0x0F00;
 constexpr int kMaxColumns = 60;  // the longest line of text, in characters
+constexpr int kMaxLines = 20;    // more lines are cut, so that the box stays on the screen
 constexpr int kMargin = 16;      // pixels around the text, the symbol and the buttons
 constexpr int kSymbol = 32;      // the symbol's square, pixels
 constexpr int kButtonWidth = 64;
@@ -175,7 +176,8 @@ INT WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT f
         columns = std::max(columns, l.length);
     const bool has_symbol = symbol_of(fuStyle) != nullptr;
     const int text_left = kMargin + (has_symbol ? kSymbol + kMargin : 0);
-    const int text_w = columns * cell.cx, text_h = int(lines.size()) * cell.cy;
+    const int text_w = columns * cell.cx;
+    const int text_h = std::min(int(lines.size()), kMaxLines) * cell.cy;
     const ButtonSet set = buttons_of(fuStyle);
     const int buttons_w = set.count * kButtonWidth + (set.count - 1) * kButtonGap;
     const int body_h = std::max(text_h, has_symbol ? kSymbol : 0);

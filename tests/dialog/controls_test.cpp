@@ -157,6 +157,19 @@ TEST_F(ControlTest, ListBoxClickSelectsAndDoubleClickNotifies)
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
     EXPECT_EQ(notes, (std::vector<WORD>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_DBLCLK}));
     EXPECT_EQ(probe::focus(), list);
+
+    // Below the last entry a double-click chooses nothing, not even the
+    // entry that is selected.
+    while (SendMessage(list, LB_GETCOUNT, 0, 0) > 4)
+        SendMessage(list, LB_DELETESTRING, 4, 0);
+    notes.clear();
+    POINT below = list_entry(list, 3);
+    below.y += 16;
+    fe.double_click(below.x, below.y);
+    fresh_input();
+    pump();
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(notes, std::vector<WORD>{});
 }
 
 TEST_F(ControlTest, ListBoxScrolls)

@@ -249,8 +249,10 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     }
     case WM_LBUTTONDBLCLK: {
         const int index = index_at(s, INT(HIWORD(lParam)));
-        if (index != LB_ERR)
-            select(hwnd, s, index, true);
+        // A double-click below the last entry chooses nothing.
+        if (index == LB_ERR)
+            return 0;
+        select(hwnd, s, index, true);
         if (style_of(hwnd) & LBS_NOTIFY)
             notify_parent(hwnd, LBN_DBLCLK);
         return 0;

@@ -181,7 +181,9 @@ private:
         if (stopped_) {
             return;
         }
-        out_ << j.dump() << '\n';
+        // A script's own text may be malformed UTF-8 (an unknown command is
+        // quoted in its error): such bytes are written as U+FFFD.
+        out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         out_.flush();
         lost_ = lost_ || !out_;
     }

@@ -442,3 +442,23 @@ TEST_F(ControlTest, StaticTextWrapsAndClips)
         DestroyWindow(label);
     }
 }
+
+TEST_F(ControlTest, EditDragSelects)
+{
+    HWND edit = make("Edit", ES_MULTILINE | ES_READONLY, 160, 96);
+    SetWindowText(edit, "abcdef\r\nxyz");
+    auto at = [&](int column, int line) {
+        POINT p{INT(column * 8 + 1), INT(line * 16 + 4)};
+        ClientToScreen(edit, &p);
+        return p;
+    };
+    using win16::InputEvent;
+    const POINT from = at(1, 0), to = at(2, 1);
+    fe.push(InputEvent{InputEvent::MouseDown, 0, 0, false, false, false, from.x, from.y});
+    fe.push(InputEvent{InputEvent::MouseMove, 0, 0, false, false, false, to.x, to.y});
+    fe.push(InputEvent{InputEvent::MouseUp, 0, 0, false, false, false, to.x, to.y});
+    pump();
+    // From column 1 of the first line to column 2 of the second (offset 8 + 2).
+    EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(1, 10));
+    EXPECT_EQ(GetCapture(), 0);
+}

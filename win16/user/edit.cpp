@@ -79,6 +79,7 @@ struct EditState {
     long limit = kDefaultLimit;   // EM_LIMITTEXT
     bool modified = false;        // EM_GETMODIFY
     bool focused = false;         // has the focus and so the caret
+    bool dragging = false;        // the left button went down in it and has not come up
     bool scroll_bar = false;      // made with WS_VSCROLL: the bar shows while lines are hidden
 };
 
@@ -235,6 +236,16 @@ int offset_at(const EditState &s, int line, int column)
     line = std::clamp(line, 0, int(s.lines.size()) - 1);
     const TextLine &l = s.lines[size_t(line)];
     return l.start + std::clamp(column, 0, l.length);
+}
+
+// The text position nearest to a point of the client area (lParam of a
+// mouse message); above or below the rectangle it is on the line beyond.
+int offset_at_point(const EditState &s, LPARAM lParam)
+{
+    const SIZE cell = cell_of(s.font);
+    const int x = INT(LOWORD(lParam)), y = INT(HIWORD(lParam)) - s.format.top;
+    const int line = s.first + (y >= 0 ? y / cell.cy : -1);
+    return offset_at(s, line, (x - s.format.left + cell.cx / 2) / cell.cx);
 }
 
 void move_caret(HWND hwnd, EditState &s, int to, bool extend)
@@ -416,6 +427,9 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_KILLFOCUS:
         s.focused = false;
+        if (s.dragging && GetCapture() == hwnd)
+            ReleaseCapture();
+        s.dragging = false;
         DestroyCaret();
         InvalidateRect(hwnd, nullptr, FALSE);
         notify_parent(hwnd, EN_KILLFOCUS);
@@ -429,17 +443,22 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CHAR:
         typed(hwnd, s, char(wParam));
         return 0;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
         SetFocus(hwnd);
-        const SIZE cell = cell_of(s.font);
-        const INT x = INT(LOWORD(lParam)), y = INT(HIWORD(lParam));
-        const int line = s.first + (y - s.format.top) / cell.cy;
-        const int column = (x - s.format.left + cell.cx / 2) / cell.cx;
-        move_caret(hwnd, s, offset_at(s, line, column), (wParam & MK_SHIFT) != 0);
+        SetCapture(hwnd);
+        s.dragging = true;
+        move_caret(hwnd, s, offset_at_point(s, lParam), (wParam & MK_SHIFT) != 0);
         return 0;
-    }
+    case WM_MOUSEMOVE:
+        // Dragging selects, and scrolls when it leaves the rectangle.
+        if (s.dragging)
+            move_caret(hwnd, s, offset_at_point(s, lParam), true);
+        return 0;
     case WM_LBUTTONUP:
         // The click ends here: it does not reach the parent.
+        if (s.dragging && GetCapture() == hwnd)
+            ReleaseCapture();
+        s.dragging = false;
         return 0;
     case WM_VSCROLL:
     case WM_MOUSEWHEEL:

@@ -35,7 +35,8 @@ bool have_tmux()
 // One tmux server of its own, so that no other session is touched.
 class Tmux {
 public:
-    Tmux() : socket_("quorvel-tty-" + std::to_string(::getpid())) {}
+    // A socket of its own for each: a server that is ending may still hold the last one.
+    Tmux() : socket_("quorvel-tty-" + std::to_string(::getpid()) + "-" + std::to_string(++count_)) {}
     ~Tmux() { std::system((tmux() + " kill-server >/dev/null 2>&1").c_str()); }
 
     void start_sized(const std::string &command, int cols, int rows)
@@ -47,6 +48,31 @@ public:
     }
     void start(const std::string &command) { start_sized(command, 80, 25); }
     void keys(const std::string &keys) { std::system((tmux() + " send-keys " + keys).c_str()); }
+    // A left click (press and release) on the first character of `text` on
+    // the screen, sent as the terminal sends mouse events; false when the
+    // screen does not show it.
+    bool click(const std::string &text)
+    {
+        std::string s = screen();
+        size_t at = s.find(text);
+        if (at == std::string::npos)
+            return false;
+        int row = 0, col = 0;
+        for (size_t i = 0; i < at; ++i) {
+            unsigned char b = static_cast<unsigned char>(s[i]);
+            if (b == '\n')
+                ++row, col = 0;
+            else if ((b & 0xC0) != 0x80)
+                ++col;
+        }
+        char hex[64];
+        for (int button : {0, 3}) {  // press, release
+            std::snprintf(hex, sizeof(hex), " send-keys -H 1b 5b 4d %02x %02x %02x", 32 + button,
+                          33 + col, 33 + row);
+            std::system((tmux() + hex).c_str());
+        }
+        return true;
+    }
     std::string screen() { return run(tmux() + " capture-pane -p -J"); }
     // Waits until the screen shows `text` (or does not, with `present` false).
     bool wait_for(const std::string &text, bool present = true)
@@ -62,6 +88,7 @@ public:
 private:
     std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
     std::string socket_;
+    static inline int count_ = 0;
 };
 
 // The line of the screen that holds `text`, or "".
@@ -151,6 +178,29 @@ TEST_F(TtySession, LookUpGlossaryIllustrationAndArticle)
                 {"Tab Tab Tab Right", "The cerebellum"},
                 {"Tab Down Down Enter", "3008\nSTATUS=0"},
             });
+}
+
+// The same with the mouse alone: radio buttons clicked, list entries
+// double-clicked, the viewer closed by a click.
+TEST_F(TtySession, MouseAlone)
+{
+    struct Action {
+        const char *click;
+        int times;  // 2: a double click
+        const char *screen;
+        bool shown = true;
+    } steps[] = {
+        {"Illustration", 1, "The brain from the side"},
+        {"The brain from the side", 2, "0003010.bmp"},
+        {"▀", 1, "0003010.bmp", false},  // a click on the picture
+        {"Articles", 1, "The cerebellum"},
+        {"The cerebellum", 2, "3008\nSTATUS=0"},
+    };
+    for (const Action &a : steps) {
+        for (int i = 0; i < a.times; ++i)
+            ASSERT_TRUE(t.click(a.click)) << a.click << "\n" << t.screen();
+        ASSERT_TRUE(t.wait_for(a.screen, a.shown)) << "after " << a.click << "\n" << t.screen();
+    }
 }
 
 TEST_F(TtySession, CancelPrintsNoPage)

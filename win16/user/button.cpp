@@ -7,6 +7,10 @@
 namespace win16::user {
 namespace {
 
+// BM_GETSTATE: the check state in the low bits, then these.
+constexpr UINT kStatePushed = 0x0004;
+constexpr UINT kStateFocus = 0x0008;
+
 struct ButtonState {
     UINT check = BST_UNCHECKED;  // check boxes and radio buttons: BST_CHECKED or not
     bool pressed = false;        // drawn pushed in (BM_SETSTATE, or the mouse held on it)
@@ -256,13 +260,13 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             set_check(hwnd, s, UINT(wParam) > 2 ? BST_CHECKED : UINT(wParam));
         return 0;
     case BM_GETSTATE:
-        return LRESULT(s.check | (s.pressed ? 0x0004 : 0) | (s.focused ? 0x0008 : 0));
+        return LRESULT(s.check | (s.pressed ? kStatePushed : 0) | (s.focused ? kStateFocus : 0));
     case BM_SETSTATE:
         set_pressed(hwnd, s, wParam != 0);
         return 0;
     case BM_SETSTYLE: {
-        const DWORD kind = DWORD(wParam) & 0x0F;
-        SetWindowLong(hwnd, GWL_STYLE, LONG((style & ~DWORD(0x0F)) | kind));
+        const DWORD kind = DWORD(wParam) & kKindMask;
+        SetWindowLong(hwnd, GWL_STYLE, LONG((style & ~kKindMask) | kind));
         if (LOWORD(lParam))
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;

@@ -53,10 +53,12 @@ inline DWORD style_of(HWND hwnd)
     return DWORD(GetWindowLong(hwnd, GWL_STYLE));
 }
 
-// The kind of a button: the low four bits of its style.
+// The kind of a button or a static control: the low four bits of its style.
+constexpr DWORD kKindMask = 0x0F;
+
 inline DWORD button_kind(DWORD style)
 {
-    return style & 0x0F;
+    return style & kKindMask;
 }
 
 inline bool is_push_button(DWORD style)

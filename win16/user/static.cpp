@@ -17,7 +17,7 @@ StateTable<StaticState> g_statics;
 
 DWORD kind_of(HWND hwnd)
 {
-    return style_of(hwnd) & 0x0F;
+    return style_of(hwnd) & kKindMask;
 }
 
 // The icon that a static control's text names: a resource name, or "#n"

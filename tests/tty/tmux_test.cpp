@@ -36,7 +36,9 @@ bool have_tmux()
 class Tmux {
 public:
     // A socket of its own for each: a server that is ending may still hold the last one.
-    Tmux() : socket_("quorvel-tty-" + std::to_string(::getpid()) + "-" + std::to_string(++count_)) {}
+    Tmux() : socket_("quorvel-tty-" + std::to_string(::getpid()) + "-" + std::to_string(++count_))
+    {
+    }
     ~Tmux() { std::system((tmux() + " kill-server >/dev/null 2>&1").c_str()); }
 
     void start_sized(const std::string &command, int cols, int rows)
@@ -234,6 +236,26 @@ TEST(TtyProgram, MissingTitle)
         run(std::string(QUORVEL_BIN) + " --title /nonexistent/title heart 2>&1; echo STATUS=$?");
     EXPECT_NE(out.find("/nonexistent/title"), std::string::npos) << out;
     EXPECT_EQ(out.find("STATUS=0"), std::string::npos) << out;
+}
+
+// Keywords that the title cannot hold are refused before the terminal is
+// taken, so these need none.
+TEST(TtyProgram, KeywordsThatCannotBeLookedUp)
+{
+    if (std::string why = missing(false); !why.empty())
+        GTEST_SKIP() << why;
+    struct Case {
+        std::string keyword;
+        const char *message;
+    } table[] = {
+        {"\"中\"", "character that the title cannot have"},
+        {std::string(50, 'a'), "longer than 49 characters"},
+    };
+    for (const Case &c : table) {
+        std::string out = run(program() + " " + c.keyword + " </dev/null 2>&1; echo STATUS=$?");
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_NE(out.find("STATUS=2"), std::string::npos) << out;
+    }
 }
 
 TEST(TtyProgram, NotATerminal)

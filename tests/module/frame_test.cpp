@@ -208,7 +208,8 @@ TEST_F(Frame, ExitReturnsOneForEitherReason)
 {
     HINSTANCE h = LoadLibrary("QUORVEL");
     ASSERT_GE(h, HINSTANCE_ERROR) << win16::last_load_error();
-    auto wep = reinterpret_cast<INT(FAR PASCAL *)(INT)>(GetProcAddress(h, "WEP"));
+    auto wep = reinterpret_cast<INT(FAR PASCAL *)(INT)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(h, "WEP")));
     ASSERT_NE(wep, nullptr);
     for (INT reason : {0, 1})
         EXPECT_EQ(wep(reason), 1) << reason;

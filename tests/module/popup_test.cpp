@@ -178,10 +178,11 @@ TEST_F(Popup, FailuresShowTheirBoxes)
         EXPECT_EQ(rec.boxes[0].text, c.text);
         EXPECT_TRUE(rec.boxes[0].null_caption);
         EXPECT_EQ(rec.boxes[0].style, (UINT)(MB_OK | MB_ICONSTOP));
-        if (c.owner_is_focus)
+        if (c.owner_is_focus) {
             EXPECT_EQ(rec.boxes[0].owner, rec.boxes[0].focus);
-        else
+        } else {
             EXPECT_EQ(rec.boxes[0].owner, 0);
+        }
         EXPECT_EQ(popup_then != 0, c.popup_opens);
         EXPECT_EQ(text_then != 0, c.has_text);
         rec.clear();

@@ -178,7 +178,8 @@ void *ModuleTest::symbol(const char *name)
 INT ModuleTest::call(WORD body, const char *keyword, const char *prefix)
 {
     using Display = INT(FAR PASCAL *)(HWND, WORD, LPSTR, LPSTR);
-    auto display = reinterpret_cast<Display>(GetProcAddress(module, "DISPLAYDIALOG"));
+    auto display = reinterpret_cast<Display>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "DISPLAYDIALOG")));
     EXPECT_NE(display, nullptr);
     if (!display)
         return -2;

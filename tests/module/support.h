@@ -128,7 +128,9 @@ protected:
     Title title;
     HINSTANCE module = 0;
     HWND book = 0;
-    std::vector<ViewerCall> viewer;
+
+public:
+    std::vector<ViewerCall> viewer;   // the stand-in viewer's calls, in order
 };
 
 void expect_state(const DialogState &want, const DialogState &got);

@@ -183,6 +183,9 @@ INT ModuleTest::call(WORD body, const char *keyword, const char *prefix)
     EXPECT_NE(display, nullptr);
     if (!display)
         return -2;
+    // A Quit of an earlier call ended the input for good; this call's
+    // dialog gets input again.
+    win16::set_front_end(&fe);
     std::string k = keyword, p = prefix;
     return display(book, body, k.data(), p.data());
 }

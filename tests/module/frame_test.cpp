@@ -12,12 +12,24 @@
 
 namespace {
 
+// The start-ups and exits of QUORVEL alone (the viewer has its own).
 class Counter : public win16::Journal {
 public:
     int libmains = 0;
     std::vector<INT> weps;
-    void libmain(HINSTANCE, INT) override { libmains++; }
-    void wep(HINSTANCE, INT result) override { weps.push_back(result); }
+    void libmain(HINSTANCE h, INT) override { libmains += is_quorvel(h); }
+    void wep(HINSTANCE h, INT result) override
+    {
+        if (is_quorvel(h))
+            weps.push_back(result);
+    }
+
+private:
+    static bool is_quorvel(HINSTANCE h)
+    {
+        const win16::ModuleImage *m = win16::module_image(h);
+        return m && lstrcmp(m->module_name, "QUORVEL") == 0;
+    }
 };
 
 class Frame : public ::testing::Test {

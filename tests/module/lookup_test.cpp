@@ -222,8 +222,9 @@ TEST_F(Lookup, MemoryFailuresShowTheirBoxAndTheKeywordIsLookedUpAgain)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text + std::string(" for ") + c.keyword);
-        if (c.before)
+        if (c.before) {
             EXPECT_EQ(call(3, c.before), 0);
+        }
         rec.clear();
         c.fault();
         EXPECT_EQ(call(3, c.keyword), 0);

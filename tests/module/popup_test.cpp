@@ -68,7 +68,8 @@ TEST_F(Popup, FirstPressOpensTheDefinitionReadOnlyWithMargins)
 
     EXPECT_EQ(edit.class_name, "Edit");
     EXPECT_EQ(edit.id, 401);
-    EXPECT_EQ(edit.style,
+    // Made without ES_READONLY; EM_SETREADONLY then sets it.
+    EXPECT_EQ(edit.style & ~ES_READONLY,
               (DWORD)(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE));
     EXPECT_TRUE(edit.readonly);
     EXPECT_EQ(edit.parent, pop.hwnd);

@@ -36,15 +36,16 @@ const std::string kLongAmp48 = std::string(23, 'x') + "&" + std::string(24, 'y')
 
 void write_index(Title &t)
 {
-    // Article ids are line numbers of "mapfile", counted from 0.
+    // Article ids are line numbers of "mapfile", counted from 0; a line
+    // holds a name, the page id and the title.
     std::string mapfile =
-        "101,Heart\r\n"                 // 0
-        "202,Liver\r\n"                 // 1
-        "303,\x82Heart valves\r\n"      // 2
-        "404,\x82\x83Marked twice\r\n"  // 3
-        "505,\x82\r\n"                  // 4
-        "0,Page zero\r\n"               // 5
-        "-7,Negative page\r\n";         // 6
+        "a0,101,Heart\r\n"                 // 0
+        "a1,202,Liver\r\n"                 // 1
+        "a2,303,\x82Heart valves\r\n"      // 2
+        "a3,404,\x82\x83Marked twice\r\n"  // 3
+        "a4,505,\x82\r\n"                  // 4
+        "a5,0,Page zero\r\n"               // 5
+        "a6,-7,Negative page\r\n";         // 6
     std::string txt = sorted({"heart,0,2,", "liver,1,", "marks,2,3,4,1,", "zero,5,6,", "both,0,"});
     std::string img =
         sorted({"heart,56,1234,", "lungs,10,", "both,56,", "pics,0,999,1000,9999,10000,32767,-5,"});
@@ -258,9 +259,17 @@ void ModuleTest::push(HWND dlg, const Step &s)
     case Act::Key:
         fe.key((WORD)s.arg);
         break;
-    case Act::Call:
+    case Act::Call: {
         s.call(dlg);
+        // An event that nothing minds turns the loop once, so that what
+        // the call posted is handled before the next step.
+        win16::InputEvent move;
+        move.kind = win16::InputEvent::MouseMove;
+        move.x = 639;
+        move.y = 479;
+        fe.push(move);
         break;
+    }
     }
 }
 

@@ -130,7 +130,7 @@ protected:
     HWND book = 0;
 
 public:
-    std::vector<ViewerCall> viewer;   // the stand-in viewer's calls, in order
+    std::vector<ViewerCall> viewer;  // the stand-in viewer's calls, in order
 };
 
 void expect_state(const DialogState &want, const DialogState &got);

@@ -12,14 +12,6 @@ class Popup : public ModuleTest {
 protected:
     HWND popup() { return sym<HWND>("ghGlsWnd"); }
     HWND text() { return sym<HWND>("ghGlsChldWnd"); }
-    int created_of(const char *cls)
-    {
-        int n = 0;
-        for (HWND h : rec.created)
-            if (win16::probe::exists(h) ? info(h).class_name == cls : false)
-                n++;
-        return n;
-    }
 };
 
 }  // namespace

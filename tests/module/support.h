@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -39,7 +38,6 @@ public:
     std::vector<Box> boxes;
     std::vector<UINT> beeps;
     std::vector<HCURSOR> cursors;
-    std::vector<HWND> created;
     int dialogs = 0;
 
     void file_open(std::string_view path, std::string_view, bool) override
@@ -53,7 +51,6 @@ public:
     }
     void beep(UINT type) override { beeps.push_back(type); }
     void cursor(HCURSOR c) override { cursors.push_back(c); }
-    void window_created(HWND h) override { created.push_back(h); }
     void dialog_shown(HWND, LPCSTR) override { dialogs++; }
     void clear() { *this = Recorder(); }
 };

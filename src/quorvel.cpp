@@ -72,8 +72,7 @@ INT whichIdxFiles(WORD bodySystem, LPSTR indexPath)
     const char **names;
 
     if (bodySystem < 1 || bodySystem > 5) {
-        MessageBox(GetFocus(), "Unrecognized bodySytem passed from Toolbook", NULL,
-                   MB_OK | MB_ICONSTOP);
+        MessageBox(GetFocus(), SZ_BADBODYSYSTEM, NULL, MB_OK | MB_ICONSTOP);
         return 0;
     }
     names = szLinkFiles[bodySystem - 1];
@@ -92,7 +91,7 @@ static BOOL newTable(HGLOBAL FAR *phTable, DWORD cbTable, LPCSTR szAllocError)
 {
     if (*phTable != 0) {
         if (GlobalFree(*phTable) != 0) {
-            MessageBox(GetFocus(), "Free Memory Error", NULL, MB_OK | MB_ICONSTOP);
+            MessageBox(GetFocus(), SZ_FREEMEMORY, NULL, MB_OK | MB_ICONSTOP);
             bTablesFailed = TRUE;
             return FALSE;
         }
@@ -111,14 +110,14 @@ INT getIdxData(LPSTR keyWord)
 {
     nUniqIds = _ReadLnkFile(uniqIds, keyWord, 0);
     if (nUniqIds != 0) {
-        if (!newTable(&hText, (DWORD)nUniqIds * sizeof(TSTRUCT), "Memory Allocation Error -- 1"))
+        if (!newTable(&hText, (DWORD)nUniqIds * sizeof(TSTRUCT), SZ_ALLOCTEXT))
             return 0;
         _RetrieveTxtMapLine(hText, uniqIds, nUniqIds);
     }
 
     nImageIds = _ReadLnkFile(imageIds, keyWord, 1);
     if (nImageIds != 0) {
-        if (!newTable(&hImage, (DWORD)nImageIds * sizeof(ISTRUCT), "Memory Allocation Error -- 2"))
+        if (!newTable(&hImage, (DWORD)nImageIds * sizeof(ISTRUCT), SZ_ALLOCIMAGE))
             return 0;
         _RetrieveImgMapLine(hImage, imageIds, nImageIds);
     }
@@ -371,7 +370,7 @@ INT _GlossaryTerm(HWND hDlg)
     if (ghGlsWnd != 0)
         ShowWindow(ghGlsWnd, SW_SHOW);
     else
-        MessageBox(0, "Creation of popUp window failed", NULL, MB_OK | MB_ICONSTOP);
+        MessageBox(0, SZ_NOPOPUP, NULL, MB_OK | MB_ICONSTOP);
     return 0;
 }
 
@@ -392,7 +391,7 @@ LRESULT FAR PASCAL glossWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
                 ghInst, NULL);
         if (ghGlsChldWnd == 0) {
             /* The popup opens all the same, empty; a click closes it. */
-            MessageBox(0, "Creation of child window failed", NULL, MB_OK | MB_ICONSTOP);
+            MessageBox(0, SZ_NOCHILD, NULL, MB_OK | MB_ICONSTOP);
             return 0;
         }
         SendMessage(ghGlsChldWnd, EM_SETREADONLY, TRUE, 0L);
@@ -427,7 +426,7 @@ LRESULT FAR PASCAL glossWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
         switch (GET_WM_COMMAND_ID(wParam, lParam)) {
         case IDC_GLOSSTEXT:
             if (GET_WM_COMMAND_CMD(wParam, lParam) == EN_ERRSPACE)
-                MessageBox(GetFocus(), "Out of memory", NULL, MB_OK | MB_ICONSTOP);
+                MessageBox(GetFocus(), SZ_OUTOFMEMORY, NULL, MB_OK | MB_ICONSTOP);
             break;
         }
         return DefWindowProc(hWnd, message, wParam, lParam);

@@ -5,6 +5,7 @@
 
 #include <win16/faults.h>
 #include <win16/journal.h>
+#include <win16/loader.h>
 
 #include <algorithm>
 #include <cstring>
@@ -214,8 +215,32 @@ WNDPROC set_window_proc(HWND hwnd, WNDPROC proc)
 using namespace win16;
 using namespace win16::user;
 
+namespace {
+
+// A module that leaves memory takes its classes with it, and the windows
+// of those classes first: their procedures are gone with its code.
+void drop_module_classes(HINSTANCE module)
+{
+    std::vector<HWND> doomed;
+    for (HWND h : g_creation) {
+        auto it = g_windows.find(h);
+        if (it != g_windows.end() && it->second->cls->instance == module && !it->second->cls->global)
+            doomed.push_back(h);
+    }
+    for (HWND h : doomed)
+        if (IsWindow(h))
+            DestroyWindow(h);
+    std::erase_if(g_classes, [module](const std::shared_ptr<WndClass> &c) {
+        return c->instance == module;
+    });
+}
+
+}  // namespace
+
 ATOM WINAPI RegisterClass(const WNDCLASS FAR *lpwc)
 {
+    static const bool listening = (add_unload_listener(drop_module_classes), true);
+    (void)listening;
     if (!lpwc || !lpwc->lpszClassName || IS_INTRESOURCE(lpwc->lpszClassName) ||
         !lpwc->lpfnWndProc || lpwc->cbClsExtra < 0 || lpwc->cbWndExtra < 0)
         return 0;

@@ -149,6 +149,8 @@ TEST_F(Lookup, FolderTooLongForAPathIsNeverCut)
         std::vector<std::string> fit;     // the names whose paths still fit
         int dialogs;
     };
+    // A folder too long to remember (50 characters or more) is looked up
+    // again on each call; a shorter one is reused as any other.
     const Case cases[] = {
         // "imgtit.map" is the longest name: only its path fails to fit.
         {40, {"Cannot open image mapfile"}, {"ntxt.lnk", "nimg.lnk", "", "ngls.lnk"}, 1},
@@ -179,6 +181,11 @@ TEST_F(Lookup, FolderTooLongForAPathIsNeverCut)
             expect_box(rec.boxes[i], c.boxes[i], false, MB_OK | MB_ICONSTOP, 0);
         EXPECT_EQ(rec.dialogs, c.dialogs);
         EXPECT_EQ(rec.beeps.size(), c.dialogs ? 0u : 1u);
+
+        rec.clear();
+        EXPECT_EQ(call(3, "lungs", prefix.c_str()), 0);
+        EXPECT_EQ(rec.opens.empty(), c.length < 50);
+        EXPECT_EQ(rec.boxes.size(), c.length < 50 ? 0u : c.boxes.size());
     }
 }
 

@@ -265,3 +265,17 @@ TEST(TtyCaret, FollowsTheCharactersOfTheText)
 }
 
 }  // namespace
+
+namespace {
+
+// A line longer than the 16-bit coordinates reach is still drawn from its start.
+TEST(TtyText, VeryLongLineStillShows)
+{
+    TtyFrontEnd fe;
+    std::string line(6000, 'x');
+    line.replace(0, 5, "start");
+    fe.text(0, 0, line, SIZE{8, 16}, 0, RGB(255, 255, 255), true, kScreen);
+    EXPECT_EQ(fe.row_text(0).substr(0, 5), "start");
+}
+
+}  // namespace

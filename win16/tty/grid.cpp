@@ -64,7 +64,9 @@ bool same(const RECT &a, const RECT &b)
 // The point of `hit` nearest to the centre of the pixels that make cell (col, row).
 int hit_coord(int centre, int lo, int hi)
 {
-    return std::clamp(centre, int(lo), int(hi) - 1);
+    if (hi <= lo)
+        return centre;
+    return std::clamp(centre, lo, hi - 1);
 }
 
 struct Box {
@@ -190,7 +192,8 @@ void TtyFrontEnd::fill(const RECT &r, COLORREF colour, const RECT &clip)
 void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg,
                        bool opaque, const RECT &clip)
 {
-    RECT line{INT(x), INT(y), INT(x + int(ansi.size()) * cell.cx), INT(y + cell.cy)};
+    long right = std::min(long(x) + long(ansi.size()) * cell.cx, 32767L);
+    RECT line{INT(x), INT(y), INT(right), INT(y + cell.cy)};
     CellRect a = drawable(line, clip);
     RECT hit = intersect(line, clip);
     int row = floor_div(y + cell.cy / 2, kCellHeight);

@@ -236,19 +236,21 @@ int run_book(const BookOptions &options)
     if (!fe.open(error))
         return fail(error);
     win16::set_front_end(&fe);
+    auto leave_terminal = [&fe] {
+        win16::set_front_end(nullptr);
+        fe.close();
+    };
 
     HINSTANCE module = LoadLibrary("QUORVEL");
     if (module < HINSTANCE_ERROR) {
-        win16::set_front_end(nullptr);
-        fe.close();
+        leave_terminal();
         return fail("the module QUORVEL cannot be loaded: " + win16::last_load_error());
     }
     book.display = reinterpret_cast<DisplayDialogFn>(
         reinterpret_cast<void (*)()>(GetProcAddress(module, "DISPLAYDIALOG")));
     if (!book.display) {
         FreeLibrary(module);
-        win16::set_front_end(nullptr);
-        fe.close();
+        leave_terminal();
         return fail("the module QUORVEL has no DISPLAYDIALOG");
     }
 
@@ -276,8 +278,7 @@ int run_book(const BookOptions &options)
             DestroyWindow(book.wnd);
     }
     FreeLibrary(module);
-    win16::set_front_end(nullptr);
-    fe.close();
+    leave_terminal();
     if (status < 0)
         return fail("the book's window cannot be created");
     if (options.keyword) {

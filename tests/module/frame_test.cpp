@@ -1,10 +1,6 @@
 // The module as the loader sees it: its start-up, exit, exports, import
 // and resources.
-#include <gtest/gtest.h>
-#include <windows.h>
-#include <win16/faults.h>
-#include <win16/journal.h>
-#include <win16/loader.h>
+#include "support.h"
 
 #include <optional>
 #include <string>
@@ -46,13 +42,6 @@ protected:
             FreeLibrary(h);
         win16::faults::heal();
         win16::set_journal(nullptr);
-    }
-    template <typename T>
-    T &sym(HINSTANCE h, const char *name)
-    {
-        void *p = win16::module_symbol(h, name);
-        EXPECT_NE(p, nullptr) << name;
-        return *static_cast<T *>(p);
     }
     Counter journal;
 };
@@ -100,7 +89,8 @@ TEST_F(Frame, EveryExportIsFoundByNameAndByOrdinal)
     // The viewer's export 4 is what the module calls.
     HMODULE viewer = GetModuleHandle("BITVUE");
     ASSERT_NE(viewer, 0);
-    EXPECT_EQ(sym<void *>(h, "BitVueShow"), (void *)GetProcAddress(viewer, MAKEINTRESOURCE(4)));
+    EXPECT_EQ(qtest::module_state<void *>(h, "BitVueShow"),
+              (void *)GetProcAddress(viewer, MAKEINTRESOURCE(4)));
 }
 
 TEST_F(Frame, ModuleDefinitionAndDialogTemplate)
@@ -178,12 +168,17 @@ TEST_F(Frame, LoadKeepsTheInstanceAndReleasesTheDataSegment)
         SCOPED_TRACE(c.heap ? "no heap" : "the heap of the definition");
         HINSTANCE h = win16::load_module("QUORVEL", c.heap);
         ASSERT_GE(h, HINSTANCE_ERROR) << win16::last_load_error();
-        EXPECT_EQ(sym<HINSTANCE>(h, "ghInst"), h);
+        EXPECT_EQ(qtest::module_state<HINSTANCE>(h, "ghInst"), h);
         EXPECT_EQ(win16::data_segment_locks(h), 0);
-        EXPECT_STREQ(sym<LPCSTR>(h, "szPopupName"), "GlossWndClass");
-        EXPECT_EQ(sym<char>(h, "kWord"), '\0');
-        EXPECT_EQ(sym<INT>(h, "nUniqIds") | sym<INT>(h, "nImageIds") | sym<INT>(h, "nGlossary"), 0);
-        EXPECT_EQ(sym<HGLOBAL>(h, "hText") | sym<HGLOBAL>(h, "hImage"), 0);
+        EXPECT_STREQ(qtest::module_state<LPCSTR>(h, "szPopupName"), "GlossWndClass");
+        EXPECT_EQ(qtest::module_state<char>(h, "kWord"), '\0');
+        EXPECT_EQ(qtest::module_state<INT>(h, "nUniqIds") |
+                      qtest::module_state<INT>(h, "nImageIds") |
+                      qtest::module_state<INT>(h, "nGlossary"),
+                  0);
+        EXPECT_EQ(
+            qtest::module_state<HGLOBAL>(h, "hText") | qtest::module_state<HGLOBAL>(h, "hImage"),
+            0);
         FreeLibrary(h);
     }
 }
@@ -198,7 +193,7 @@ TEST_F(Frame, SecondLoadRunsNoStartUp)
     win16::faults::heal();
     EXPECT_EQ(GetModuleUsage(h), 2);
     EXPECT_EQ(journal.libmains, 1);
-    EXPECT_EQ(sym<HINSTANCE>(h, "ghInst"), h);
+    EXPECT_EQ(qtest::module_state<HINSTANCE>(h, "ghInst"), h);
     FreeLibrary(h);
     EXPECT_TRUE(journal.weps.empty());
     FreeLibrary(h);

@@ -2,7 +2,6 @@
 
 #include <win16/dos.h>
 #include <win16/frontend.h>
-#include <win16/loader.h>
 
 #include <algorithm>
 #include <fstream>
@@ -167,13 +166,6 @@ void ModuleTest::TearDown()
     win16::faults::heal();
     win16::set_journal(nullptr);
     win16::set_front_end(nullptr);
-}
-
-void *ModuleTest::symbol(const char *name)
-{
-    void *p = win16::module_symbol(module, name);
-    EXPECT_NE(p, nullptr) << name;
-    return p;
 }
 
 INT ModuleTest::call(WORD body, const char *keyword, const char *prefix)

@@ -8,6 +8,7 @@
 #include <win16/faults.h>
 #include <win16/headless.h>
 #include <win16/journal.h>
+#include <win16/loader.h>
 #include <win16/probe.h>
 
 #include <filesystem>
@@ -54,6 +55,15 @@ public:
     void dialog_shown(HWND, LPCSTR) override { dialogs++; }
     void clear() { *this = Recorder(); }
 };
+
+// A variable of a loaded module's own state, found by its symbol.
+template <typename T>
+T &module_state(HINSTANCE module, const char *name)
+{
+    void *p = win16::module_symbol(module, name);
+    EXPECT_NE(p, nullptr) << name;
+    return *static_cast<T *>(p);
+}
 
 // The sample index: body systems 2 ("m") and 3 ("n") share these files.
 // Keys and ids as the tests below use them; see support.cpp.
@@ -116,9 +126,8 @@ protected:
     template <typename T>
     T &sym(const char *name)
     {
-        return *static_cast<T *>(symbol(name));
+        return module_state<T>(module, name);
     }
-    void *symbol(const char *name);
 
     win16::HeadlessFrontEnd fe;
     Recorder rec;

@@ -126,7 +126,7 @@ HWND child(const char *cls, const char *text, DWORD style, int x, int y, int w, 
 }
 
 // Laid out in pixels of the system font (8 x 16) inside a window that an
-// 80 x 25 terminal shows whole: the keyword line at the top, the body
+// 80 x 24 terminal shows whole: the keyword line at the top, the body
 // systems down the left, the page to their right.
 void create_children(HWND wnd)
 {
@@ -183,7 +183,7 @@ HWND create_book_window()
     wc.lpszClassName = kBookClass;
     RegisterClass(&wc);
     HWND wnd = CreateWindow(kBookClass, "Quorvel: the book", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
-                            0, 400, 325, 0, 0, 0, nullptr);
+                            0, 400, 312, 0, 0, 0, nullptr);
     // Shown without UpdateWindow: the first paint pass draws the desktop and
     // then the window, which a paint of its own before that pass would not survive.
     if (wnd)

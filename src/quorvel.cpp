@@ -61,7 +61,7 @@ static const char *szLinkFiles[5][3] = {
  */
 static void makePath(LPSTR lpPath, WORD cbPath, LPCSTR indexPath, LPCSTR fileName)
 {
-    if ((DWORD)lstrlen(indexPath) + (DWORD)lstrlen(fileName) < cbPath)
+    if (strlen(indexPath) + strlen(fileName) < cbPath)
         wsprintf(lpPath, "%s%s", indexPath, fileName);
     else
         lpPath[0] = '\0';
@@ -144,7 +144,7 @@ INT FAR PASCAL displayDialog(HWND hWnd, WORD bodySystem, LPSTR keyWord, LPSTR in
         }
         /* No key of a link file is longer than the keyword buffer holds.
            The paths have changed, so the last results are not reused. */
-        if ((WORD)lstrlen(keyWord) >= sizeof(kWord)) {
+        if (strlen(keyWord) >= sizeof(kWord)) {
             bLookupDone = FALSE;
             MessageBeep(MB_ICONQUESTION);
             return 0;
@@ -152,7 +152,7 @@ INT FAR PASCAL displayDialog(HWND hWnd, WORD bodySystem, LPSTR keyWord, LPSTR in
         lstrcpy(kWord, keyWord);
         kBodySystem = bodySystem;
         kIndexPath[0] = '\0';
-        if ((WORD)lstrlen(indexPath) < sizeof(kIndexPath))
+        if (strlen(indexPath) < sizeof(kIndexPath))
             lstrcpy(kIndexPath, indexPath);
 
         bLookupDone = FALSE;

@@ -134,8 +134,10 @@ TEST_F(Lookup, BadBodySystemBoxBeepAndNothingRead)
 
 TEST_F(Lookup, KeywordLongerThan49CharactersReadsNoFile)
 {
-    std::string k49(49, 'a'), k50(50, 'a');
+    // A 16-bit length would take 65,539 characters for 3.
+    std::string k49(49, 'a'), k50(50, 'a'), k65539(65539, 'a');
     walk({{3, k50.c_str(), kPrefix, {}, 0, 1},
+          {3, k65539.c_str(), kPrefix, {}, 0, 1},
           {3, k49.c_str(), kPrefix, {P("ntxt.lnk"), P("nimg.lnk"), P("ngls.lnk")}, 0, 1}});
 }
 
@@ -187,6 +189,20 @@ TEST_F(Lookup, FolderTooLongForAPathIsNeverCut)
         EXPECT_EQ(rec.opens.empty(), c.length < 50);
         EXPECT_EQ(rec.boxes.size(), c.length < 50 ? 0u : c.boxes.size());
     }
+}
+
+// A folder is measured in full: in 16 bits, 65,542 characters would be 6,
+// and every path would overflow its buffer.
+TEST_F(Lookup, FolderLongerThan64KIsMeasuredInFull)
+{
+    std::string prefix = "G:\\" + std::string(65538, 'D') + "\\";
+    rec.clear();
+    EXPECT_EQ(call(3, "lungs", prefix.c_str()), 0);
+    EXPECT_EQ(rec.opens, (std::vector<std::string>{"", "", ""}));
+    ASSERT_EQ(rec.boxes.size(), 3u);
+    for (const auto &box : rec.boxes)
+        expect_box(box, "Cannot open linkFile", false, MB_OK | MB_ICONSTOP, 0);
+    EXPECT_EQ(rec.beeps.size(), 1u);
 }
 
 // A memory failure ends the lookup at once; the same keyword asked again

@@ -22,12 +22,19 @@ LPSTR _ReadLine(LPSTR lpLine, INT cbLine, FILE *fp, INT FAR *lpcLost)
     long cbRest;
 
     *lpcLost = EOF;
-    /* The byte before the terminator stays NUL unless the line filled the
-       buffer; a newline there means it fitted exactly. */
-    lpLine[cbLine - 2] = '\0';
-    if (fgets(lpLine, cbLine, fp) == NULL)
+    /* fgets puts its terminator in the last byte only when the line filled
+       the buffer; a newline before it means the line fitted exactly.  The
+       line's own bytes cannot tell this, as a line may hold a NUL byte. */
+    lpLine[cbLine - 1] = 'x';
+    if (fgets(lpLine, cbLine, fp) == NULL) {
+        lpLine[cbLine - 1] = '\0';
         return NULL;
-    if (lpLine[cbLine - 2] == '\0' || lpLine[cbLine - 2] == '\n')
+    }
+    if (lpLine[cbLine - 1] != '\0') {
+        lpLine[cbLine - 1] = '\0';
+        return lpLine;
+    }
+    if (lpLine[cbLine - 2] == '\n')
         return lpLine;
 
     cFirst = cPrev = EOF;

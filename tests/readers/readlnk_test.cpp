@@ -79,6 +79,10 @@ TEST_F(LinkFile, Matching)
          overlong_line("zzz,5\r\n") + "heart,7\r\n",
          "heart",
          {7}},
+        {"a NUL byte where a long line fills the buffer does not end the line",
+         "aaa," + std::string(1018, 'x') + std::string(1, '\0') + "heart,5\r\nheart,7\r\n",
+         "heart",
+         {7}},
         {"a keyword of 49 characters", std::string(49, 'k') + ",3\r\n", std::string(49, 'k'), {3}},
     };
     for (const Case &c : cases) {

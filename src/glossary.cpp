@@ -18,8 +18,9 @@ static char keyWord[KWORDSIZE]; /* the keyword, lower-cased */
 
 /*
  * A line too long for glossBuff gives the definition that fits, without a
- * line end.  A line without a comma has no definition, last line or not: it
- * matches no keyword, and its text only serves the early stop.
+ * line end.  A line without a comma has its line end in its key, so it
+ * matches no keyword; only the file's last line, a key alone with no line
+ * end after it, is found, with an empty definition.
  */
 INT _ReadGlossary(LPSTR tmpKeyWord)
 {
@@ -53,10 +54,17 @@ INT _ReadGlossary(LPSTR tmpKeyWord)
             continue;
         /* Equal over the keyword's length and no longer: the keyword's line. */
         compareValue = strncmp(pLine, keyWord, cbKeyWord);
-        if (compareValue == 0 && pLine[cbKeyWord] == '\0' && pLine + cbKeyWord < ptrLine + cbLine) {
-            lstrcpy(sGlossary, pLine + cbKeyWord + 1);
-            fclose(linkfp);
-            return 1;
+        if (compareValue == 0 && pLine[cbKeyWord] == '\0') {
+            if (pLine + cbKeyWord < ptrLine + cbLine) {
+                lstrcpy(sGlossary, pLine + cbKeyWord + 1);
+                fclose(linkfp);
+                return 1;
+            }
+            if (feof(linkfp)) {
+                sGlossary[0] = '\0';
+                fclose(linkfp);
+                return 1;
+            }
         }
         if (compareValue > 0)
             break;

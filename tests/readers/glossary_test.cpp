@@ -42,6 +42,7 @@ TEST_F(Glossary, Lookup)
         {"a definition keeps its commas", "heart,a, b,, c\r\n", "heart", 1, "a, b,, c\r\n"},
         {"a blank before the comma is part of the key", "heart ,x\r\n", "heart", 0, kEarlier},
         {"a greater first key stops the search", "zebra,z\r\nheart,h\r\n", "heart", 0, kEarlier},
+        {"bytes after the key compare unsigned", "a\xe9,x\r\nab,y\r\n", "ab", 0, kEarlier},
         {"keyword after every key", "a,1\r\nb,2\r\n", "zz", 0, kEarlier},
         {"empty keyword", "a,x\r\n", "", 0, kEarlier},
         {"leading commas are skipped", ",,heart,h\r\n", "heart", 1, "h\r\n"},

@@ -64,6 +64,7 @@ TEST_F(LinkFile, Matching)
         {"leading commas are skipped", ",,heart,4\r\n", "heart", {4}},
         {"empty and comma lines neither match nor stop", "\r\n,,,\r\nheart,5\r\n", "heart", {5}},
         {"a blank after the key is part of it", "heart ,5\r\n", "heart", {}},
+        {"the keyword is lowered by the ANSI rules", "\xe9paule,3\r\n", "\xc9PAULE", {3}},
         {"key of several words", "heart attack,7\r\n", "Heart Attack", {7}},
         {"keyword with a comma", "heart,5\r\n", "heart,5", {}},
         {"empty keyword", "a,1\r\nheart,5\r\n", "", {}},
@@ -94,9 +95,11 @@ TEST_F(LinkFile, Matching)
 
 TEST_F(LinkFile, IdConversion)
 {
-    std::vector<INT> ids = read("k,x7,7x, 5,\t6,-3,+4,65537,0000000000042,99999999999\r\n", "k");
-    // 99999999999 keeps its low 16 bits: 0x174876E7FF -> 0xE7FF.
-    EXPECT_EQ(ids, (std::vector<INT>{0, 7, 5, 6, -3, 4, 1, 42, INT(0xE7FF)}));
+    std::vector<INT> ids =
+        read("k,x7,7x, 5,\t6,-3,+4,65537,0000000000042,99999999999,\v8,\r9\r\n", "k");
+    // 99999999999 keeps its low 16 bits: 0x174876E7FF -> 0xE7FF.  Only blanks
+    // and tabs are skipped before the digits.
+    EXPECT_EQ(ids, (std::vector<INT>{0, 7, 5, 6, -3, 4, 1, 42, INT(0xE7FF), 0, 0}));
 }
 
 TEST_F(LinkFile, ALineOfMoreThan500IdsKeepsTheFirst500)
@@ -162,6 +165,11 @@ TEST_F(TitleFolder, MessageBoxRoutines)
 {
     _ErrExit(0, "Stop text");
     expect_module_boxes({"Stop text"});
+
+    _ErrExit(HWND(5), "Owned text");
+    ASSERT_EQ(journal_.boxes.size(), 1u);
+    EXPECT_EQ(journal_.boxes[0].owner, HWND(5));
+    journal_.boxes.clear();
 
     _Warning("Warning text");
     ASSERT_EQ(journal_.boxes.size(), 1u);

@@ -45,6 +45,7 @@ TEST_F(Glossary, Lookup)
         {"bytes after the key compare unsigned", "a\xe9,x\r\nab,y\r\n", "ab", 0, kEarlier},
         {"keyword after every key", "a,1\r\nb,2\r\n", "zz", 0, kEarlier},
         {"empty keyword", "a,x\r\n", "", 0, kEarlier},
+        {"a keyword with a comma", "heart,x\r\n", "heart,x", 0, kEarlier},
         {"leading commas are skipped", ",,heart,h\r\n", "heart", 1, "h\r\n"},
         {"the first of two lines", "heart,1\r\nheart,2\r\n", "heart", 1, "1\r\n"},
         {"0x1a is an ordinary byte", "heart,a\x1a b\r\n", "heart", 1, "a\x1a b\r\n"},

@@ -196,13 +196,17 @@ TEST_F(TtySession, MouseAlone)
         {"The brain from the side", 2, "0003010.bmp"},
         {"▀", 1, "0003010.bmp", false},  // a click on the picture
         {"Articles", 1, "The cerebellum"},
-        {"The cerebellum", 2, "3008\nSTATUS=0"},
+        {"The cerebellum", 2, "3008\n"},
     };
     for (const Action &a : steps) {
         for (int i = 0; i < a.times; ++i)
             ASSERT_TRUE(t.click(a.click)) << a.click << "\n" << t.screen();
         ASSERT_TRUE(t.wait_for(a.screen, a.shown)) << "after " << a.click << "\n" << t.screen();
     }
+    // The program ends on the second press; the release, sent apart, may
+    // come after it has given the terminal back, which echoes it before
+    // the status.
+    EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
 }
 
 TEST_F(TtySession, CancelPrintsNoPage)

@@ -9,10 +9,10 @@
 namespace quorvel {
 
 struct BookOptions {
-    std::filesystem::path title;           // the title's root folder (holds INDEX\ and DP\)
-    int system = 3;                        // body system 1 to 5
-    std::optional<std::string> keyword;    // UTF-8; given: open the dialog at once
-    std::filesystem::path module_dir;      // where quorvel.so and bitvue.so are
+    std::filesystem::path title;         // the title's root folder (holds INDEX\ and DP\)
+    int system = 3;                      // body system 1 to 5
+    std::optional<std::string> keyword;  // UTF-8; given: open the dialog at once
+    std::filesystem::path module_dir;    // where quorvel.so and bitvue.so are
 };
 
 // Runs the book on the text-mode front end.  With a keyword: prints the

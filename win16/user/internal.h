@@ -57,7 +57,7 @@ void register_control_classes();
 struct DialogFacts {
     bool is_dialog = false;
     bool is_message_box = false;
-    LPCSTR template_name = nullptr;   // as passed to DialogBox
+    LPCSTR template_name = nullptr;  // as passed to DialogBox
 };
 DialogFacts dialog_facts(HWND hwnd);
 

@@ -224,15 +224,15 @@ void drop_module_classes(HINSTANCE module)
     std::vector<HWND> doomed;
     for (HWND h : g_creation) {
         auto it = g_windows.find(h);
-        if (it != g_windows.end() && it->second->cls->instance == module && !it->second->cls->global)
+        if (it != g_windows.end() && it->second->cls->instance == module &&
+            !it->second->cls->global)
             doomed.push_back(h);
     }
     for (HWND h : doomed)
         if (IsWindow(h))
             DestroyWindow(h);
-    std::erase_if(g_classes, [module](const std::shared_ptr<WndClass> &c) {
-        return c->instance == module;
-    });
+    std::erase_if(g_classes,
+                  [module](const std::shared_ptr<WndClass> &c) { return c->instance == module; });
 }
 
 }  // namespace

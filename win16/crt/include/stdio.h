@@ -40,7 +40,7 @@ int feof(Stream *fp);
 int ferror(Stream *fp);
 int fgetc(Stream *fp);
 
-}  /* namespace win16::crt */
+} /* namespace win16::crt */
 
 typedef win16::crt::Stream FILE;
 using win16::crt::fclose;

@@ -16,7 +16,7 @@ namespace win16::crt {
 
 short atoi(const char *s);
 
-}  /* namespace win16::crt */
+} /* namespace win16::crt */
 
 using win16::crt::atoi;
 

@@ -6,25 +6,27 @@
 
 namespace win16::faults {
 
-void fail_next_alloc();                      // the next GlobalAlloc returns 0
-void fail_next_free();                       // the next GlobalFree returns its handle
-void fail_open(std::string_view dos_path);   // every fopen of this path fails (case-insensitive)
-void fail_read(std::string_view dos_path, int after_lines);  // fgets on it fails after N line reads
-void fail_next_rewind();                     // the next fseek of any stream fails
-void fail_next_window(std::string_view class_name);  // the next CreateWindow of this class returns 0
-void fail_next_register();                   // the next RegisterClass returns 0
-void set_edit_limit(long bytes);             // edit controls hold at most this; < 0: no limit
-void heal();                                 // clears every fault above
+void fail_next_alloc();                     // the next GlobalAlloc returns 0
+void fail_next_free();                      // the next GlobalFree returns its handle
+void fail_open(std::string_view dos_path);  // every fopen of this path fails (case-insensitive)
+// fgets on a stream of this path fails after N line reads
+void fail_read(std::string_view dos_path, int after_lines);
+void fail_next_rewind();  // the next fseek of any stream fails
+// the next CreateWindow of this class returns 0
+void fail_next_window(std::string_view class_name);
+void fail_next_register();        // the next RegisterClass returns 0
+void set_edit_limit(long bytes);  // edit controls hold at most this; < 0: no limit
+void heal();                      // clears every fault above
 
 // For the layer itself: each returns true when the fault applies now, and
 // uses up a one-shot fault.
 bool take_alloc();
 bool take_free();
 bool open_fails(std::string_view dos_path);
-int read_limit(std::string_view dos_path);   // line reads allowed on a stream of this path; -1: any
+int read_limit(std::string_view dos_path);  // line reads allowed on a stream of this path; -1: any
 bool take_rewind();
 bool take_window(std::string_view class_name);
 bool take_register();
-long edit_limit();                           // -1: none
+long edit_limit();  // -1: none
 
 }  // namespace win16::faults

@@ -23,17 +23,17 @@ namespace win16 {
 // The parts of the look that a front end draws its own way: a text front end
 // draws "( )" where a bitmap front end draws a circle.
 enum class Part : uint8_t {
-    WindowFrame,   // a top-level window's frame; `caption` is its title bar text
-    DialogFrame,   // a dialog's modal frame
-    Border,        // a thin border (WS_BORDER of a child)
-    PushButton,    // a push button's face; its text comes separately
-    RadioButton,   // the mark of a radio button, at the left of its rectangle
-    CheckBox,      // the mark of a check box
-    VScrollBar,    // a vertical scroll bar; `pos`/`range`/`page` give the thumb
-    HScrollBar,    // a horizontal scroll bar
-    SysMenuBox,    // the system-menu box at the left of a caption bar
-    Selection,     // the highlight behind a selected list entry
-    FocusRect,     // the dotted focus rectangle
+    WindowFrame,  // a top-level window's frame; `caption` is its title bar text
+    DialogFrame,  // a dialog's modal frame
+    Border,       // a thin border (WS_BORDER of a child)
+    PushButton,   // a push button's face; its text comes separately
+    RadioButton,  // the mark of a radio button, at the left of its rectangle
+    CheckBox,     // the mark of a check box
+    VScrollBar,   // a vertical scroll bar; `pos`/`range`/`page` give the thumb
+    HScrollBar,   // a horizontal scroll bar
+    SysMenuBox,   // the system-menu box at the left of a caption bar
+    Selection,    // the highlight behind a selected list entry
+    FocusRect,    // the dotted focus rectangle
 };
 
 enum PartState : unsigned {
@@ -42,17 +42,17 @@ enum PartState : unsigned {
     kChecked = 1u << 1,
     kDisabled = 1u << 2,
     kFocused = 1u << 3,
-    kDefault = 1u << 4,   // the default push button
-    kActive = 1u << 5,    // the active window's frame
+    kDefault = 1u << 4,  // the default push button
+    kActive = 1u << 5,   // the active window's frame
 };
 
 struct PartInfo {
     Part part;
-    unsigned state = kNormal;   // PartState bits
-    std::string_view caption;   // WindowFrame and DialogFrame: the title bar text
-    int pos = 0;                // scroll bars: first visible line
-    int range = 0;              //              number of lines
-    int page = 0;               //              lines visible at once
+    unsigned state = kNormal;  // PartState bits
+    std::string_view caption;  // WindowFrame and DialogFrame: the title bar text
+    int pos = 0;               // scroll bars: first visible line
+    int range = 0;             //              number of lines
+    int page = 0;              //              lines visible at once
 };
 
 enum class Cursor : uint8_t { Arrow, Wait, IBeam, Other };
@@ -65,10 +65,10 @@ struct InputEvent {
     WORD vk = 0;
     char ch = 0;
     bool shift = false, ctrl = false, alt = false;
-    int x = 0, y = 0;   // mouse events: screen pixels
-    int button = 0;     // 0 left, 1 right
-    int wheel = 0;      // Wheel: lines, negative upwards
-    DWORD time = 0;     // milliseconds; 0 lets the layer take its clock
+    int x = 0, y = 0;  // mouse events: screen pixels
+    int button = 0;    // 0 left, 1 right
+    int wheel = 0;     // Wheel: lines, negative upwards
+    DWORD time = 0;    // milliseconds; 0 lets the layer take its clock
 };
 
 class FrontEnd {
@@ -84,7 +84,10 @@ public:
     virtual SIZE screen_size() { return SIZE{640, 480}; }
 
     // Fills a rectangle with a colour (erasing, brushes).
-    virtual void fill(const RECT &r, COLORREF colour, const RECT &clip) { (void)r, (void)colour, (void)clip; }
+    virtual void fill(const RECT &r, COLORREF colour, const RECT &clip)
+    {
+        (void)r, (void)colour, (void)clip;
+    }
 
     // Text at (x, y), its top left, in a fixed-pitch font whose character
     // cell is `cell` pixels: the system font has 8 x 16, the dialog font
@@ -96,17 +99,24 @@ public:
     }
 
     // A part of the look (frames, button faces, marks, scroll bars).
-    virtual void part(const RECT &r, const PartInfo &info, const RECT &clip) { (void)r, (void)info, (void)clip; }
+    virtual void part(const RECT &r, const PartInfo &info, const RECT &clip)
+    {
+        (void)r, (void)info, (void)clip;
+    }
 
     // A picture, `width` x `height` pixels of 0xAARRGGBB, top row first,
     // stretched to `r`.  AA 0 is transparent.
-    virtual void picture(const RECT &r, const uint32_t *pixels, int width, int height, const RECT &clip)
+    virtual void picture(const RECT &r, const uint32_t *pixels, int width, int height,
+                         const RECT &clip)
     {
         (void)r, (void)pixels, (void)width, (void)height, (void)clip;
     }
 
     // The caret: shown at (x, y) with the given height, or hidden.
-    virtual void caret(bool visible, int x, int y, int height) { (void)visible, (void)x, (void)y, (void)height; }
+    virtual void caret(bool visible, int x, int y, int height)
+    {
+        (void)visible, (void)x, (void)y, (void)height;
+    }
 
     // The mouse cursor's shape.
     virtual void cursor(Cursor shape) { (void)shape; }

@@ -41,7 +41,10 @@ public:
 
     // DialogBox has created a dialog, WM_INITDIALOG has returned and the
     // dialog shows; its modal loop is about to start.
-    virtual void dialog_shown(HWND dialog, LPCSTR template_name) { (void)dialog, (void)template_name; }
+    virtual void dialog_shown(HWND dialog, LPCSTR template_name)
+    {
+        (void)dialog, (void)template_name;
+    }
     // The bitmap viewer was asked to show `dos_path` for `owner`; `bitmap`
     // tells whether the path names a file that it can show as a bitmap.
     virtual void viewer(std::string_view dos_path, HWND owner, bool bitmap)

@@ -2,6 +2,8 @@
 // from presses and releases, and the ways a popup is closed.
 #include <win16/tty.h>
 
+#include "pump.h"
+
 #include <windows.h>
 
 #include <curses.h>
@@ -85,6 +87,8 @@ TEST(TtyDoubleClick, TimeAndPlaceOfTwoClicks)
 
 namespace {
 
+using ttytest::pump;
+
 bool g_destroyed = false;
 
 LRESULT FAR PASCAL popup_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -92,17 +96,6 @@ LRESULT FAR PASCAL popup_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     if (msg == WM_DESTROY)
         g_destroyed = true;
     return DefWindowProc(hwnd, msg, wp, lp);
-}
-
-// Takes every message until the front end has no more input.
-void pump(win16::TtyFrontEnd &fe)
-{
-    win16::set_front_end(&fe);
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
 }
 
 // A popup like the glossary's, shown where the view must move to show it:

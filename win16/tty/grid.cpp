@@ -178,6 +178,27 @@ void TtyFrontEnd::put_text(const CellRect &area, int col, int row, std::u32strin
     }
 }
 
+// A font taller than a row (the system font has 16 pixels, a row 13) would
+// leave an empty row every fourth or fifth line if each line took the row of
+// its pixels.  The lines that one control draws take consecutive rows instead:
+// a line goes as many rows below its first line as it lies lines of its own
+// height below the top of the clip rectangle, and it may use any row of the
+// clip rectangle.  The first line, and every line of a font no taller than a
+// row, keeps the row of its pixels.  Gives the row and the cells the line may use.
+TtyFrontEnd::CellRect TtyFrontEnd::line_area(const RECT &line, const RECT &clip, int &row)
+{
+    if (empty(intersect(line, clip)))
+        return CellRect{0, 0, 0, 0};
+    const int pitch = line.bottom - line.top;
+    int lines_below = 0;
+    if (pitch > kCellHeight && line.top > clip.top)
+        lines_below = floor_div(line.top - clip.top, pitch);
+    row = floor_div(line.top - lines_below * pitch + pitch / 2, kCellHeight) + lines_below;
+    if (lines_below == 0)
+        return drawable(line, clip);
+    return drawable(RECT{line.left, clip.top, line.right, clip.bottom}, clip);
+}
+
 void TtyFrontEnd::fill(const RECT &r, COLORREF colour, const RECT &clip)
 {
     forget_covered(r, clip);
@@ -194,9 +215,9 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
 {
     long right = std::min(long(x) + long(ansi.size()) * cell.cx, 32767L);
     RECT line{INT(x), INT(y), INT(right), INT(y + cell.cy)};
-    CellRect a = drawable(line, clip);
     RECT hit = intersect(line, clip);
-    int row = floor_div(y + cell.cy / 2, kCellHeight);
+    int row = 0;
+    CellRect a = line_area(line, clip, row);
     int col = round_div(x, kCellWidth);
     // A push button centres its text in pixels; the cells of the text are
     // fewer than its pixels, so it is centred again in the button's cells.
@@ -407,6 +428,13 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
         break;
     }
     case Part::Selection:
+        // The highlight of a line of a tall font stands on the row of its text.
+        if (r.bottom - r.top > kCellHeight) {
+            int line_row = 0;
+            a = line_area(r, clip, line_row);
+            a.top = std::max(a.top, line_row);
+            a.bottom = std::min(a.bottom, line_row + 1);
+        }
         for (int row = a.top; row < a.bottom; ++row)
             for (int col = a.left; col < a.right; ++col)
                 put(col, row, U' ', kWhite, kHighlight, 0, hit);

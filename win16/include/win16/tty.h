@@ -120,6 +120,7 @@ private:
     CellRect to_cells(const RECT &r) const;
     static int middle_row(const RECT &r, const CellRect &c);
     CellRect drawable(const RECT &r, const RECT &clip);
+    CellRect line_area(const RECT &line, const RECT &clip, int &row);
     void forget_covered(const RECT &r, const RECT &clip);
     void remember(const Frame &f);
     TtyCell *at(int col, int row);

@@ -1,0 +1,123 @@
+// Lines of text that controls draw, read back from the cell grid: each line
+// of a control on the row after the one before, whatever the font's height.
+#include <win16/tty.h>
+
+#include "internal.h"
+#include "pump.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ttytest::pump;
+
+// The row of the grid that starts with `text` at its first column, or -1.
+int row_of(const win16::TtyFrontEnd &fe, const std::string &text, int *col)
+{
+    for (int row = 0; row < fe.rows(); ++row) {
+        std::string line = fe.row_text(row);
+        size_t at = line.find(text);
+        if (at != std::string::npos) {
+            *col = int(at);
+            return row;
+        }
+    }
+    return -1;
+}
+
+// `n` characters of a row from column `col`, blanks where the row ends.
+std::string text_at(const win16::TtyFrontEnd &fe, int col, int row, size_t n)
+{
+    std::string line = fe.row_text(row) + std::string(size_t(col) + n, ' ');
+    return line.substr(size_t(col), n);
+}
+
+TEST(TtyLines, EveryLineOfAControlOnTheNextRow)
+{
+    const std::vector<std::string> words = {"alpha", "bravo", "charl", "delta", "echo",
+                                            "foxtr", "golf",  "hotel", "india"};
+    struct Case {
+        const char *what;
+        const char *cls;
+        DWORD style;
+        bool dialog_font;
+        int height;  // pixels: six lines of the font
+    } table[] = {
+        {"edit, system font", "Edit", ES_MULTILINE | ES_READONLY, false, 6 * 16},
+        {"static, system font", "Static", SS_LEFT, false, 6 * 16},
+        {"list box, dialog font", "ListBox", 0, true, 6 * 13},
+    };
+    std::string text;
+    for (const std::string &w : words)
+        text += (text.empty() ? "" : "\r\n") + w;
+    // Each word a line of its own: the static control wraps between words.
+    std::string spaced;
+    for (const std::string &w : words)
+        spaced += (spaced.empty() ? "" : " ") + w;
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.what);
+        // Several positions, so that lines fall on every phase of the rows.
+        for (int top : {0, 3, 7, 11, 20}) {
+            SCOPED_TRACE(top);
+            win16::TtyFrontEnd fe;
+            win16::set_front_end(&fe);
+            HWND parent = CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 40, 40, 200, 200, 0, 0,
+                                       0, nullptr);
+            ASSERT_NE(parent, 0);
+            const std::string cls = c.cls;
+            HWND ctl = CreateWindow(c.cls, cls == "Static" ? spaced.c_str() : text.c_str(),
+                                    WS_CHILD | WS_VISIBLE | c.style, 16, INT(top), 48,
+                                    INT(c.height), parent, HMENU(1), 0, nullptr);
+            ASSERT_NE(ctl, 0);
+            if (c.dialog_font)
+                SendMessage(ctl, WM_SETFONT, WPARAM(win16::user::dialog_font("Helv", 8)), 0);
+            if (cls == "ListBox")
+                for (const std::string &w : words)
+                    SendMessage(ctl, LB_ADDSTRING, 0, LPARAM(w.c_str()));
+            pump(fe);
+            int col = -1;
+            const int first = row_of(fe, words[0], &col);
+            ASSERT_GE(first, 0);
+            for (size_t i = 1; i < 6; ++i)
+                EXPECT_EQ(text_at(fe, col, first + int(i), words[i].size()), words[i])
+                    << "line " << i;
+            // The seventh line lies below the control and shows nowhere.
+            int unused = -1;
+            EXPECT_EQ(row_of(fe, words[6], &unused), -1);
+            DestroyWindow(parent);
+            win16::set_front_end(nullptr);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The highlight of a selected line of a tall font lies on that line's row.
+TEST(TtyLines, SelectionStandsOnItsLine)
+{
+    const RECT control{80, 40, 200, 136};  // six lines of 16 pixels
+    const SIZE system{8, 16};
+    for (int line = 0; line < 6; ++line) {
+        SCOPED_TRACE(line);
+        win16::TtyFrontEnd fe;
+        const int y = control.top + 16 * line;
+        fe.text(control.left, y, "abc", system, 0, RGB(255, 255, 255), true, control);
+        fe.part(RECT{control.left, INT(y), INT(control.left + 24), INT(y + 16)},
+                win16::PartInfo{win16::Part::Selection, win16::kNormal, {}}, control);
+        fe.text(control.left, y, "abc", system, RGB(255, 255, 255), 0, false, control);
+        int col = -1;
+        const int row = row_of(fe, "abc", &col);
+        ASSERT_GE(row, 0);
+        for (int r = row - 1; r <= row + 1; ++r)
+            EXPECT_EQ(fe.cell(col, r).bg == 0x000080u, r == row) << "row " << r;
+    }
+}
+
+}  // namespace

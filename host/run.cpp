@@ -590,9 +590,6 @@ void Session::system_close(HWND hwnd, win16::HeadlessFrontEnd &fe)
 
 bool Session::make_book()
 {
-    if (book_) {
-        return true;
-    }
     static bool registered = false;
     if (!registered) {
         WNDCLASS wc{};
@@ -752,15 +749,16 @@ int Session::run(std::vector<Command> commands)
     fe.on_idle([this](win16::HeadlessFrontEnd &f) { idle(f); });
     win16::set_front_end(&fe);
     win16::set_journal(this);
-    int status = 0;
+    // The book's window is made before the script runs: the script's faults
+    // are meant for the module, and neither the book's class nor the window
+    // manager's own classes, registered with the first window, may take them.
+    int status = make_book() ? 0 : 1;
     while (status == 0 && next_ < commands_.size()) {
         const Command &c = commands_[next_++];
         if (c.kind == Command::Bad) {
             script_error(c.line, c.error);
         } else if (c.is_action()) {
             script_error(c.line, "no dialog is open for \"" + c.text + "\"");
-        } else if ((c.kind == Command::Load || c.kind == Command::Call) && !make_book()) {
-            status = 1;
         } else {
             status = setup(c);
         }
@@ -791,7 +789,9 @@ int Session::run(std::vector<Command> commands)
 int run_script(const fs::path &script, std::ostream &transcript, const fs::path &module_dir)
 {
     std::ifstream in(script, std::ios::binary);
-    if (!in) {
+    // A folder opens like a file and reads as nothing: it is no script.
+    std::error_code ec;
+    if (!in || fs::is_directory(script, ec)) {
         std::cerr << "quorvel: cannot read the script " << script.string() << "\n";
         return 1;
     }

@@ -172,9 +172,9 @@ TEST(TtyParts, ControlsAsCharacters)
     } table[] = {
         {{Part::PushButton, win16::kNormal, {}}, {298, 209, 358, 229}, 16, "<          >"},
         {{Part::PushButton, win16::kDefault, {}}, {298, 209, 358, 229}, 16, "<<        >>"},
-        {{Part::RadioButton, win16::kChecked, {}}, {298, 209, 310, 222}, 16, "(•)"},
-        {{Part::RadioButton, win16::kNormal, {}}, {298, 209, 310, 222}, 16, "( )"},
-        {{Part::CheckBox, win16::kChecked, {}}, {298, 209, 310, 222}, 16, "[x]"},
+        {{Part::RadioButton, win16::kChecked, {}}, {298, 209, 310, 222}, 16, "●"},
+        {{Part::RadioButton, win16::kNormal, {}}, {298, 209, 310, 222}, 16, "○"},
+        {{Part::CheckBox, win16::kChecked, {}}, {298, 209, 310, 222}, 16, "☒"},
         {{Part::SysMenuBox, win16::kNormal, {}}, {298, 209, 316, 222}, 16, "[-]"},
     };
     for (const Case &c : table) {

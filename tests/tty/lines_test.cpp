@@ -16,14 +16,17 @@ namespace {
 
 using ttytest::pump;
 
-// The row of the grid that starts with `text` at its first column, or -1.
+// The row of the grid that shows `text`, and its column there; -1 if none.
 int row_of(const win16::TtyFrontEnd &fe, const std::string &text, int *col)
 {
     for (int row = 0; row < fe.rows(); ++row) {
         std::string line = fe.row_text(row);
         size_t at = line.find(text);
         if (at != std::string::npos) {
-            *col = int(at);
+            // Columns count characters, not bytes of UTF-8.
+            *col = 0;
+            for (size_t i = 0; i < at; ++i)
+                *col += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
             return row;
         }
     }
@@ -117,6 +120,61 @@ TEST(TtyLines, SelectionStandsOnItsLine)
         ASSERT_GE(row, 0);
         for (int r = row - 1; r <= row + 1; ++r)
             EXPECT_EQ(fe.cell(col, r).bg == 0x000080u, r == row) << "row " << r;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The radio buttons of the hit list dialog, where the dialog stands in the
+// book: their texts show whole, one blank cell after their marks, and do
+// not run into each other.  A check box lays out as a radio button does.
+TEST(TtyLines, ButtonTextsShowWholeBesideTheirMarks)
+{
+    struct Case {
+        const char *what;
+        DWORD second;  // the kind of the second button
+        const char *line;
+    } table[] = {
+        {"radio buttons", BS_AUTORADIOBUTTON, "● Articles   ○ Illustrations"},
+        {"a check box", BS_AUTOCHECKBOX, "● Articles   ☐ Illustrations"},
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.what);
+        win16::TtyFrontEnd fe;
+        win16::set_front_end(&fe);
+        // The dialog's client area.
+        HWND dlg =
+            CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 14, 74, 366, 234, 0, 0, 0, nullptr);
+        ASSERT_NE(dlg, 0);
+        HWND articles =
+            CreateWindow("Button", "Articles", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 78, 211,
+                         58, 16, dlg, HMENU(109), 0, nullptr);
+        HWND illustrations =
+            CreateWindow("Button", "Illustrations", WS_CHILD | WS_VISIBLE | c.second, 142, 211, 73,
+                         16, dlg, HMENU(110), 0, nullptr);
+        ASSERT_NE(articles, 0);
+        ASSERT_NE(illustrations, 0);
+        for (HWND b : {articles, illustrations})
+            SendMessage(b, WM_SETFONT, WPARAM(win16::user::dialog_font("Helv", 8)), 0);
+        SendMessage(articles, BM_SETCHECK, BST_CHECKED, 0);
+        SetFocus(illustrations);
+        pump(fe);
+        int col = -1;
+        const int row = row_of(fe, "Articles", &col);
+        ASSERT_GE(row, 0);
+        EXPECT_NE(fe.row_text(row).find(c.line), std::string::npos) << fe.row_text(row);
+        // The focus underlines the focused button's text, not its mark.
+        int text = -1;
+        row_of(fe, "Illustrations", &text);
+        std::u32string underlined;
+        for (int i = text - 2; i < text + 14; ++i)
+            if (fe.cell(i, row).attr & win16::kAttrUnderline)
+                underlined += fe.cell(i, row).ch;
+        EXPECT_EQ(underlined, U"Illustrations");
+        DestroyWindow(dlg);
+        win16::set_front_end(nullptr);
     }
 }
 

@@ -214,6 +214,26 @@ TEST_F(TtySession, CancelPrintsNoPage)
     play(t, {{"Escape", "0\nSTATUS=1"}});
 }
 
+// Every text of the hit list dialog shows whole: the labels, and the radio
+// buttons' texts apart from their marks and from each other.
+TEST(TtyProgram, HitListTextsShowWhole)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    Tmux t;
+    t.start(program() + " --system 4 diaphragm");
+    ASSERT_TRUE(t.wait_for("Hiccups")) << t.screen();
+    std::string s = t.screen();
+    std::string top = line_with(s, "Topic:");
+    EXPECT_NE(top.find(" Topic:  diaphragm "), std::string::npos) << s;
+    EXPECT_NE(top.find(" Hits: 3 "), std::string::npos) << s;
+    std::string buttons = line_with(s, "Glossary");
+    EXPECT_NE(buttons.find("< Glossary >"), std::string::npos) << s;
+    EXPECT_NE(buttons.find(" ● Articles   ○ Illustrations "), std::string::npos) << s;
+    EXPECT_NE(buttons.find("   OK   "), std::string::npos) << s;
+    EXPECT_NE(buttons.find("  CANCEL  "), std::string::npos) << s;
+}
+
 TEST(TtyProgram, InteractiveBookTurnsToTheChosenPage)
 {
     if (std::string why = missing(true); !why.empty())
@@ -221,7 +241,7 @@ TEST(TtyProgram, InteractiveBookTurnsToTheChosenPage)
     Tmux t;
     t.start(program());
     play(t, {
-                {"", "(•) Nervous"},
+                {"", "● Nervous"},
                 {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
                 {"Down Down Enter", "The cerebellum  (page 3008)"},
                 {"", "fine-tunes"},

@@ -226,10 +226,20 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
         col = b.left + std::max((b.right - b.left - int(ansi.size())) / 2, 0);
     }
     button_ = RECT{0, 0, 0, 0};
+    // The text of a radio button or check box follows its mark by one blank
+    // cell: the mark takes fewer pixels than its cell, and the text's pixels
+    // from there would leave it touching the mark or cut at the right.
+    if (!empty(mark_) && y < mark_.bottom && y + cell.cy > mark_.top && x >= mark_.right &&
+        x <= mark_.right + 2 * cell.cx) {
+        col = mark_end_ + 1;
+        a.left = std::min(a.left, col);
+    }
+    mark_ = RECT{0, 0, 0, 0};
     constexpr size_t kSpans = 64;
     if (spans_.size() >= kSpans)
         spans_.erase(spans_.begin());
-    spans_.push_back(TextSpan{x, y, int(cell.cx), int(cell.cy), int(ansi.size()), col, row});
+    spans_.push_back(
+        TextSpan{x, y, int(cell.cx), int(cell.cy), int(ansi.size()), col, row, a.left, a.right});
     if (row < a.top || row >= a.bottom)
         return;
     for (size_t i = 0; i < ansi.size(); ++i) {
@@ -312,6 +322,7 @@ void TtyFrontEnd::draw_scroll_bar(const RECT &r, const CellRect &area, const Par
 void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
 {
     button_ = info.part == Part::PushButton ? r : RECT{0, 0, 0, 0};
+    mark_ = RECT{0, 0, 0, 0};
     bool disabled = info.state & kDisabled;
     uint8_t dim = disabled ? kAttrDim : 0;
     RECT hit = intersect(r, clip);
@@ -402,16 +413,20 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
     }
     case Part::RadioButton:
     case Part::CheckBox: {
+        // One cell, so that the control's text has the cells after it.
         bool radio = info.part == Part::RadioButton;
         bool checked = info.state & kChecked;
-        std::u32string mark = radio ? (checked ? U"(•)" : U"( )") : (checked ? U"[x]" : U"[ ]");
+        char32_t mark = radio ? (checked ? U'●' : U'○') : (checked ? U'☒' : U'☐');
         int row = middle_row(r, c);
         CellRect wide = a;
-        wide.right = std::max(a.right, std::min(a.left + 3, columns_));
+        wide.right = std::max(a.right, std::min(a.left + 1, columns_));
         if (wide.bottom <= wide.top)
             return;
         TtyCell *under = at(c.left, row);
-        put_text(wide, c.left, row, mark, kBlack, under ? under->bg : kWhite, dim, hit);
+        put_text(wide, c.left, row, std::u32string_view(&mark, 1), kBlack,
+                 under ? under->bg : kWhite, dim, hit);
+        mark_ = r;
+        mark_end_ = c.left + 1;
         break;
     }
     case Part::VScrollBar:
@@ -440,6 +455,14 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
                 put(col, row, U' ', kWhite, kHighlight, 0, hit);
         break;
     case Part::FocusRect:
+        // Around the text drawn last: its cells, wherever they were placed.
+        if (!spans_.empty()) {
+            const TextSpan &t = spans_.back();
+            if (t.x == r.left + 1 && t.y == r.top && t.x + t.length * t.cx == r.right - 1) {
+                a = CellRect{std::max(t.first, t.col), t.row, std::min(t.last, t.col + t.length),
+                             t.row + 1};
+            }
+        }
         for (int row = a.top; row < a.bottom; ++row)
             for (int col = a.left; col < a.right; ++col)
                 if (TtyCell *cell = at(col, row))

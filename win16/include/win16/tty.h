@@ -147,6 +147,7 @@ private:
     POINT caret_{0, 0};  // in grid cells
     struct TextSpan {
         int x, y, cx, cy, length, col, row;
+        int first, last;  // the columns it may use
     };
     std::vector<TextSpan> spans_;  // the texts drawn last, to place the caret among them
     ColourDepth depth_ = ColourDepth::Cube256;
@@ -154,6 +155,8 @@ private:
     std::string saved_locale_;  // LC_CTYPE before `open`
     bool buttons_down_[2] = {false, false};
     RECT button_{0, 0, 0, 0};  // the push button whose text comes next
+    RECT mark_{0, 0, 0, 0};    // the radio or check mark whose text comes next
+    int mark_end_ = 0;         // the column after that mark
     DWORD (*clock_)() = nullptr;
 };
 

@@ -17,6 +17,8 @@
 //   {"no_more": true}    no transcript line follows the last match
 //   {"adjacent": true}   the next event must match the line right after the
 //                        last match
+//   {"verbatim": true}   from here on each event must be the very next
+//                        transcript line, byte for byte (fields in order)
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
@@ -42,9 +44,14 @@ std::string slurp(const fs::path &p)
     return s.str();
 }
 
-std::vector<json> json_lines(const fs::path &p, bool &ok)
+struct Line {
+    json value;
+    std::string text;
+};
+
+std::vector<Line> json_lines(const fs::path &p, bool &ok)
 {
-    std::vector<json> out;
+    std::vector<Line> out;
     std::istringstream in(slurp(p));
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
@@ -52,7 +59,7 @@ std::vector<json> json_lines(const fs::path &p, bool &ok)
             continue;
         }
         try {
-            out.push_back(json::parse(line));
+            out.push_back({json::parse(line), line});
         } catch (const json::exception &e) {
             std::cerr << p.string() << ":" << n << ": not JSON: " << e.what() << "\n";
             ok = false;
@@ -108,13 +115,15 @@ int main(int argc, char **argv)
     int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
 
     bool ok = true;
-    std::vector<json> have = json_lines(transcript, ok);
-    std::vector<json> want = json_lines(expected, ok);
+    std::vector<Line> have = json_lines(transcript, ok);
+    std::vector<Line> want = json_lines(expected, ok);
     int exit_status = 0;
     size_t at = 0;      // the next transcript line to look at
     bool lost = false;  // an event was not found: the later ones are not sought
     bool adjacent = false;
-    for (const json &w : want) {
+    bool verbatim = false;
+    for (const Line &line : want) {
+        const json &w = line.value;
         if (!w.contains("event")) {
             if (w.contains("exit")) {
                 exit_status = w["exit"].get<int>();
@@ -125,8 +134,9 @@ int main(int argc, char **argv)
                 ok = false;
             }
             adjacent = adjacent || w.value("adjacent", false);
+            verbatim = verbatim || w.value("verbatim", false);
             if (w.value("no_more", false) && !lost && at < have.size()) {
-                std::cerr << "more transcript than expected, from: " << have[at].dump() << "\n";
+                std::cerr << "more transcript than expected, from: " << have[at].text << "\n";
                 ok = false;
             }
             continue;
@@ -134,16 +144,20 @@ int main(int argc, char **argv)
         if (lost) {
             continue;
         }
+        auto fits = [&](const Line &h) {
+            return verbatim ? h.text == line.text : matches(w, h.value);
+        };
+        adjacent = adjacent || verbatim;
         size_t found = at;
-        while (found < have.size() && !matches(w, have[found]) && !adjacent) {
+        while (found < have.size() && !fits(have[found]) && !adjacent) {
             ++found;
         }
-        if (adjacent && found < have.size() && !matches(w, have[found])) {
+        if (adjacent && found < have.size() && !fits(have[found])) {
             found = have.size();
         }
         adjacent = false;
         if (found == have.size()) {
-            std::cerr << "no transcript line matches " << w.dump() << " after line " << at << "\n";
+            std::cerr << "no transcript line matches " << line.text << " after line " << at << "\n";
             ok = false;
             lost = true;
             continue;

@@ -184,10 +184,10 @@ HWND create_book_window()
     RegisterClass(&wc);
     HWND wnd = CreateWindow(kBookClass, "Quorvel: the book", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
                             0, 400, 312, 0, 0, 0, nullptr);
-    // Shown without UpdateWindow: the first paint pass draws the desktop and
-    // then the window, which a paint of its own before that pass would not survive.
-    if (wnd)
+    if (wnd) {
         ShowWindow(wnd, SW_SHOW);
+        UpdateWindow(wnd);
+    }
     return wnd;
 }
 

@@ -132,6 +132,32 @@ TEST_F(Paint, RepaintingALowerWindowRepaintsTheOnesAbove)
     (void)upper, (void)aside;
 }
 
+// A window that UpdateWindow paints before the pass that draws the desktop
+// is painted again after the desktop, which would cover it otherwise.
+TEST_F(Paint, WindowPaintedBeforeTheDesktopIsPaintedAgainAfterIt)
+{
+    const RECT screen{0, 0, 640, 480};
+    const RECT window{20, 30, 220, 130};
+    HWND w = top(WS_POPUP | WS_VISIBLE, 0, window);
+    idle();
+    InvalidateRect(0, nullptr, TRUE);  // the whole screen anew, desktop and all
+    rec_.ops.clear();
+    UpdateWindow(w);
+    EXPECT_EQ(fills_of(window).size(), 1u) << "UpdateWindow paints at once";
+    idle();
+    int desktop = -1, after = -1;
+    for (size_t i = 0; i < rec_.ops.size(); ++i) {
+        if (rec_.ops[i].what != "fill")
+            continue;
+        if (rec_.ops[i].r == screen)
+            desktop = int(i);
+        else if (rec_.ops[i].r == window && desktop >= 0)
+            after = int(i);
+    }
+    ASSERT_GE(desktop, 0) << "the pass draws the desktop";
+    EXPECT_GT(after, desktop) << "and the window over it";
+}
+
 TEST_F(Paint, TextIsPlacedInScreenPixelsAndClippedToTheClient)
 {
     HWND w = top(WS_POPUP | WS_BORDER | WS_VISIBLE, 0, {10, 20, 110, 70});

@@ -131,6 +131,18 @@ void paint_windows(const std::vector<HWND> &within)
     }
 }
 
+// Marks the windows painted after position `first` of the paint order
+// that overlap `screen`, as what was drawn there now covers them.
+void mark_above(const std::vector<HWND> &order, std::vector<HWND>::const_iterator first,
+                const RECT &screen)
+{
+    for (auto it = first; it != order.end(); ++it) {
+        Wnd *w = find(*it);
+        if (w && !empty(intersect_rect(visible_window(*w), screen)))
+            mark(*w, true);
+    }
+}
+
 }  // namespace
 
 void invalidate_all(HWND hwnd, bool erase)
@@ -155,17 +167,15 @@ void drawn(HWND hwnd, const RECT &screen)
 {
     if (empty(screen))
         return;
-    auto order = paint_order();
+    const auto order = paint_order();
     auto it = std::find(order.begin(), order.end(), hwnd);
     if (it == order.end())
         return;
-    for (++it; it != order.end(); ++it) {
-        Wnd *w = find(*it);
-        if (w && !empty(intersect_rect(visible_window(*w), screen)))
-            mark(*w, true);
-    }
+    mark_above(order, it + 1, screen);
 }
 
+// The desktop lies beneath every window: a window painted before it (by
+// UpdateWindow) is painted again after it.
 void paint_pass()
 {
     if (g_desktop_dirty) {
@@ -173,6 +183,8 @@ void paint_pass()
         const RECT screen{0, 0, INT(GetSystemMetrics(SM_CXSCREEN)),
                           INT(GetSystemMetrics(SM_CYSCREEN))};
         front_end().fill(screen, GetSysColor(1 /* COLOR_BACKGROUND */), screen);
+        const auto order = paint_order();
+        mark_above(order, order.begin(), screen);
     }
     paint_windows({});
 }

@@ -33,28 +33,40 @@ static const char szBvClass[] = "BitVueWndClass";
 static const char szBvHint[] = "Press a key or click to close";
 
 static HINSTANCE ghBvInst;   /* this module */
+static BOOL gfBvClass;       /* the window class is registered */
 static HWND ghBvWnd;         /* the viewer's window while it shows */
 static HGLOBAL ghBits;       /* the decoded picture: width x height 0xAARRGGBB, top row first */
 static INT gcxBits, gcyBits; /* its size in pixels */
 static char szBvPath[BV_PATHSIZE];
 static char szBvMsg[BV_MSGSIZE]; /* empty when the picture shows */
 
+/* The window class is registered when the viewer first shows something,
+   not here: a viewer that never shows a picture needs none. */
 INT FAR PASCAL LibMain(HINSTANCE hLib, WORD wDataSeg, WORD cbHeapSize, LPSTR lpszCmdLine)
+{
+    (void)wDataSeg, (void)cbHeapSize, (void)lpszCmdLine;
+    ghBvInst = hLib;
+    gfBvClass = FALSE;
+    UnlockSegment((UINT)-1);
+    return 1;
+}
+
+/* Registers the viewer's window class unless it is already; FALSE when it
+   cannot be. */
+static BOOL bvRegister(void)
 {
     WNDCLASS wc;
 
-    (void)wDataSeg, (void)cbHeapSize, (void)lpszCmdLine;
-    ghBvInst = hLib;
+    if (gfBvClass)
+        return TRUE;
     memset(&wc, 0, sizeof(wc));
     wc.lpfnWndProc = bvWndProc;
-    wc.hInstance = hLib;
+    wc.hInstance = ghBvInst;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
     wc.lpszClassName = szBvClass;
-    if (!RegisterClass(&wc))
-        return 0;
-    UnlockSegment((UINT)-1);
-    return 1;
+    gfBvClass = RegisterClass(&wc) != 0;
+    return gfBvClass;
 }
 
 INT FAR PASCAL WEP(INT nParameter)
@@ -154,7 +166,7 @@ void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner)
     fBitmap = nResult == BV_OK || nResult == BV_NOMEMORY;
     win16::journal().viewer(lpszPath, hwndOwner, fBitmap);
 
-    if (win16::front_end().shows_pictures() && ghBvWnd == 0) {
+    if (win16::front_end().shows_pictures() && ghBvWnd == 0 && bvRegister()) {
         ghBvWnd = CreateWindow(szBvClass, szBvPath, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                hwndOwner, 0, ghBvInst, NULL);

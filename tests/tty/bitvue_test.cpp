@@ -3,6 +3,7 @@
 #include "bvdecode.h"
 
 #include <win16/dos.h>
+#include <win16/faults.h>
 #include <win16/headless.h>
 #include <win16/journal.h>
 #include <win16/loader.h>
@@ -244,6 +245,51 @@ TEST_F(BitVueDecode, HeadlessViewerTellsTheJournalAndShowsNothing)
         EXPECT_EQ(j.calls[i].bitmap, table[i].bitmap) << table[i].path;
     }
     EXPECT_EQ(j.windows, 0);
+    FreeLibrary(viewer);
+}
+
+// A front end that someone looks at, without a terminal: its input ends at once.
+struct LookedAt : win16::HeadlessFrontEnd {
+    bool shows_pictures() override { return true; }
+};
+
+// The viewer registers its window class when it first shows a picture, so a
+// registration that fails is the class's of whoever registers next, and a
+// viewer that shows nothing has registered nothing.  When it cannot
+// register, it shows nothing and returns.
+TEST_F(BitVueDecode, ClassIsRegisteredWhenAPictureFirstShows)
+{
+    write("0001234.bmp", bmp(8, 0, kFour, bytes({2, 3, 0, 0, 0, 1, 0, 0})));
+    char path[] = "E:\\dp\\0001\\0001234.bmp";
+    win16::set_module_path({QUORVEL_MODULE_DIR});
+    win16::faults::fail_next_register();
+    HINSTANCE viewer = LoadLibrary("BITVUE");
+    ASSERT_GE(viewer, HINSTANCE_ERROR) << "the load registers nothing";
+    auto show = reinterpret_cast<ShowBitmapFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(viewer, MAKEINTRESOURCE(4))));
+    ViewerJournal j;
+    win16::set_journal(&j);
+
+    win16::HeadlessFrontEnd headless;
+    win16::set_front_end(&headless);
+    show(path, 0);
+    EXPECT_TRUE(win16::faults::take_register())
+        << "nothing was registered on the headless front end";
+
+    LookedAt screen;
+    win16::set_front_end(&screen);
+    win16::faults::fail_next_register();
+    show(path, 0);
+    EXPECT_EQ(j.windows, 0) << "no class, no window";
+    show(path, 0);
+    EXPECT_EQ(j.windows, 1) << "registered at the next show";
+    show(path, 0);
+    EXPECT_EQ(j.windows, 2) << "and once only";
+    EXPECT_EQ(j.calls.size(), 4u);
+
+    win16::faults::heal();
+    win16::set_journal(nullptr);
+    win16::set_front_end(nullptr);
     FreeLibrary(viewer);
 }
 

@@ -27,6 +27,8 @@ HCURSOR wait()
     return LoadCursor(0, IDC_WAIT);
 }
 
+using win16::probe::WindowInfo;
+
 class HitList : public ModuleTest {};
 
 }  // namespace
@@ -99,6 +101,48 @@ TEST_F(HitList, RadioButtonsRebuildTheListAndClearTheSelection)
                                   with(kHeartArticles, 1, 104)};
     EXPECT_EQ(steps(3, "heart", s, e), 303);
     EXPECT_TRUE(viewer.empty());
+}
+
+// A button acts on whatever notification its command brings (a radio
+// button double-clicked sends BN_DOUBLECLICKED); the list acts on a
+// double-click alone.
+TEST_F(HitList, ButtonCommandsActWhateverTheirNotification)
+{
+    const WORD kDoubleClicked = 5;  // BN_DOUBLECLICKED
+    auto command = [](int id, WORD code) {
+        return Step{Act::Call, 0, [id, code](HWND dlg) {
+                        PostMessage(dlg, WM_COMMAND, (WPARAM)id,
+                                    MAKELPARAM(GetDlgItem(dlg, id), code));
+                    }};
+    };
+    std::vector<Step> s = {{Act::Select, 1},
+                           command(110, kDoubleClicked),
+                           {Act::Select, 1},
+                           command(104, LBN_SELCHANGE),
+                           command(109, kDoubleClicked),
+                           {Act::Select, 0},
+                           command(IDOK, kDoubleClicked)};
+    std::vector<DialogState> e = {
+        with(kHeartArticles, 1, 104),      with(kHeartIllustrations, -1, 104),
+        with(kHeartIllustrations, 1, 104), with(kHeartIllustrations, 1, 104),
+        with(kHeartArticles, -1, 104),     with(kHeartArticles, 0, 104)};
+    EXPECT_EQ(steps(3, "heart", s, e), 101);
+    EXPECT_TRUE(viewer.empty());
+}
+
+// The dialog is made from the module's template 100 and owned by the
+// book's window, which it keeps disabled while it runs.
+TEST_F(HitList, DialogBelongsToTheModuleAndTheBook)
+{
+    WindowInfo dlg_info;
+    bool book_enabled = true;
+    run(3, "heart", [&](HWND dlg) {
+        dlg_info = win16::probe::info(dlg);
+        book_enabled = IsWindowEnabled(book);
+    });
+    EXPECT_EQ(dlg_info.owner, book);
+    EXPECT_EQ(dlg_info.instance, module);
+    EXPECT_FALSE(book_enabled);
 }
 
 TEST_F(HitList, HowTheDialogEnds)
@@ -194,6 +238,8 @@ TEST_F(HitList, BitmapPathOfEachIndexFolder)
         {"", 'D', "D:\\", "D:\\mapfile\\dp\\0001\\0001234.bmp"},
         {"ONE/TWO/THREE", 'E', "E:\\ONE\\TWO\\THREE\\", "E:\\ONE\\TWO\\dp\\0001\\0001234.bmp"},
         {"INDEX", 'C', "\\INDEX\\", "\\INDEX\\mapfile\\dp\\0001\\0001234.bmp"},
+        // Forward slashes play no part: without a backslash nothing is cut.
+        {"TITLE/INDEX", 'E', "E:/TITLE/INDEX/", "E:/TITLE/INDEX/mapfile\\dp\\0001\\0001234.bmp"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.prefix);

@@ -98,6 +98,28 @@ TEST_F(Lookup, IllustrationsOnlyKeepTheIdleArticleTable)
     EXPECT_EQ(sym<INT>("nImageIds"), 1);
 }
 
+// A table is exactly its records long (152 bytes an article, 75 an
+// illustration); a kind without hits keeps the last one, idle.
+TEST_F(Lookup, EachTableHoldsExactlyItsRecords)
+{
+    struct Case {
+        const char *keyword;
+        DWORD text_bytes, image_bytes;
+    };
+    const Case cases[] = {
+        {"heart", 2 * 152, 2 * 75},
+        {"marks", 4 * 152, 2 * 75},
+        {"pics", 4 * 152, 7 * 75},
+        {"liver", 1 * 152, 7 * 75},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keyword);
+        EXPECT_EQ(call(3, c.keyword), 0);
+        EXPECT_EQ(GlobalSize(sym<HGLOBAL>("hText")), c.text_bytes);
+        EXPECT_EQ(GlobalSize(sym<HGLOBAL>("hImage")), c.image_bytes);
+    }
+}
+
 // A bad body system reads nothing and forgets nothing: the last results
 // and their paths stay, and the next call with a good one looks it up.
 TEST_F(Lookup, BadBodySystemBoxBeepAndNothingRead)

@@ -21,12 +21,14 @@ TEST_F(Popup, FirstPressOpensTheDefinitionReadOnlyWithMargins)
     WindowInfo pop, edit;
     RECT plain{};  // the formatting rectangle of a text control left as made
     HWND dialog = 0;
+    HWND focus = 0;
     int popups_after_second = -1;
     std::vector<Step> s = {
         {Act::Click, 106},
         {Act::Call, 0,
          [&](HWND dlg) {
              dialog = dlg;
+             focus = win16::probe::focus();
              pop = info(popup());
              edit = info(text());
              HWND ref = CreateWindow("Edit", nullptr, edit.style, 0, 0,
@@ -45,7 +47,24 @@ TEST_F(Popup, FirstPressOpensTheDefinitionReadOnlyWithMargins)
              EXPECT_EQ(info(popup()).text, "HEART");
          }},
     };
+    // The styles that the popup and its text are made with.
+    std::vector<std::pair<std::string, DWORD>> made;
+    win16::probe::set_message_spy([&](HWND h, UINT m, WPARAM, LPARAM l) {
+        if (m != WM_CREATE)
+            return;
+        const CREATESTRUCT *cs = reinterpret_cast<const CREATESTRUCT *>(l);
+        if (info(h).class_name == "GlossWndClass" ||
+            (cs->hwndParent && info(cs->hwndParent).class_name == "GlossWndClass"))
+            made.emplace_back(info(h).class_name, (DWORD)cs->style);
+    });
     EXPECT_EQ(steps(3, "heart", s, {}), 0);
+    win16::probe::set_message_spy(nullptr);
+
+    // Made hidden, then shown on each press.
+    ASSERT_GE(made.size(), 2u);
+    EXPECT_EQ(made[0], (std::pair<std::string, DWORD>{"GlossWndClass", 0x80C80000}));
+    EXPECT_EQ(made[1], (std::pair<std::string, DWORD>{"Edit", 0x50200044}));
+    EXPECT_EQ(made.size(), 2u) << "a second press makes nothing";
 
     EXPECT_EQ(pop.class_name, "GlossWndClass");
     EXPECT_EQ(pop.text, "HEART");
@@ -81,6 +100,13 @@ TEST_F(Popup, FirstPressOpensTheDefinitionReadOnlyWithMargins)
     EXPECT_EQ(edit.lines.back(), "");
 
     EXPECT_EQ(popups_after_second, 1);
+    std::vector<INT> shows;
+    for (const auto &[h, cmd] : rec.shown)
+        if (h == pop.hwnd)
+            shows.push_back(cmd);
+    EXPECT_EQ(shows, (std::vector<INT>{SW_SHOW, SW_SHOW}));
+    // The focus that the popup gets goes on to its text.
+    EXPECT_EQ(focus, edit.hwnd);
     // The popup went with the dialog, and its handles with it.
     EXPECT_FALSE(win16::probe::exists(pop.hwnd));
     EXPECT_EQ(popup(), 0);

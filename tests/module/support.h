@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qtest {
@@ -40,6 +41,7 @@ public:
     std::vector<UINT> beeps;
     std::vector<HCURSOR> cursors;
     int dialogs = 0;
+    std::vector<std::pair<HWND, INT>> shown;  // each ShowWindow
 
     void file_open(std::string_view path, std::string_view, bool) override
     {
@@ -53,6 +55,7 @@ public:
     void beep(UINT type) override { beeps.push_back(type); }
     void cursor(HCURSOR c) override { cursors.push_back(c); }
     void dialog_shown(HWND, LPCSTR) override { dialogs++; }
+    void window_shown(HWND h, INT cmd) override { shown.emplace_back(h, cmd); }
     void clear() { *this = Recorder(); }
 };
 

@@ -105,8 +105,10 @@ TEST_F(Popup, FirstPressOpensTheDefinitionReadOnlyWithMargins)
         if (h == pop.hwnd)
             shows.push_back(cmd);
     EXPECT_EQ(shows, (std::vector<INT>{SW_SHOW, SW_SHOW}));
-    // The focus that the popup gets goes on to its text.
+    // The focus that the popup gets goes on to its text, whose notifications
+    // (its focus, its change) raise no box.
     EXPECT_EQ(focus, edit.hwnd);
+    EXPECT_TRUE(rec.boxes.empty());
     // The popup went with the dialog, and its handles with it.
     EXPECT_FALSE(win16::probe::exists(pop.hwnd));
     EXPECT_EQ(popup(), 0);

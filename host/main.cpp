@@ -58,8 +58,8 @@ int main(int argc, char **argv)
     book.title = sample;
     book.module_dir = modules;
     std::string keyword;
-    app.add_option("--title", book.title, "the title's root folder (holds INDEX and DP)")
-        ->check(CLI::ExistingDirectory);
+    CLI::Option *title =
+        app.add_option("--title", book.title, "the title's root folder (holds INDEX and DP)");
     app.add_option("--system", book.system,
                    "body system: 1 digestive, 2 musculoskeletal, "
                    "3 nervous, 4 respiratory, 5 urinary")
@@ -79,6 +79,15 @@ int main(int argc, char **argv)
         return status == 0 ? 0 : 2;
     }
 
+    if (*title) {
+        std::error_code ec;
+        if (!fs::is_directory(book.title, ec)) {
+            std::cerr << "quorvel: --title " << book.title.string() << ": "
+                      << (fs::exists(book.title, ec) ? "not a folder" : "no such folder") << "\n"
+                      << "Run with --help for more information.\n";
+            return 2;
+        }
+    }
     if (*run) {
         return run_command(script, transcript, modules);
     }

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <map>
 #include <set>
 #include <vector>
 #include <sstream>
@@ -156,6 +157,7 @@ public:
         if (win16::probe::exists(hwnd) &&
             same_class(win16::probe::info(hwnd).class_name, kPopupClass)) {
             popups_.insert(hwnd);
+            popup_styles_[hwnd] = win16::probe::info(hwnd).style;
         }
     }
     void window_shown(HWND hwnd, INT cmd) override;
@@ -219,6 +221,9 @@ private:
     bool gave_up_ = false;         // a dialog would not close: the session ends
     std::set<HWND> popups_;        // glossary popups that exist
     std::set<HWND> shown_popups_;  // popups shown since their creation
+    // The style each popup was created with: the transcript reports it, not
+    // the style of the moment, which has gained WS_VISIBLE by the time it shows.
+    std::map<HWND, DWORD> popup_styles_;
 };
 
 void Session::script_error(int line, const std::string &message)
@@ -323,8 +328,10 @@ void Session::window_shown(HWND hwnd, INT cmd)
             break;
         }
     }
+    auto created_style = popup_styles_.find(hwnd);
+    DWORD popup_style = created_style != popup_styles_.end() ? created_style->second : info.style;
     char style[16];
-    std::snprintf(style, sizeof(style), "0x%08lX", static_cast<unsigned long>(info.style));
+    std::snprintf(style, sizeof(style), "0x%08lX", static_cast<unsigned long>(popup_style));
     json j = {{"event", "popup"},
               {"created", created},
               {"caption", utf8(info.text)},
@@ -352,6 +359,7 @@ void Session::window_shown(HWND hwnd, INT cmd)
 void Session::window_destroyed(HWND hwnd)
 {
     shown_popups_.erase(hwnd);
+    popup_styles_.erase(hwnd);
     if (popups_.erase(hwnd)) {
         bool cleared = true;
         for (const char *name : {"ghGlsWnd", "ghGlsChldWnd"}) {

@@ -13,22 +13,40 @@
 
 char sGlossary[GLOSSSIZE]; /* the definition of the last keyword that had one */
 
-static char glossBuff[1024];    /* the line being examined */
+static char glossBuff[1024];    /* the first piece of the line being examined */
 static char keyWord[KWORDSIZE]; /* the keyword, lower-cased */
 
+/* Copies the rest of the line, the definition, into sGlossary.  A definition
+   too long for it is cut at its capacity; the line end is kept, as read,
+   only when it fits whole behind the definition. */
+static void copyDefinition(void)
+{
+    size_t cb = 0;
+    INT c;
+
+    while ((c = _LineByte()) != EOF && cb < sizeof(sGlossary) - 1)
+        sGlossary[cb++] = (char)c;
+    if (c == EOF && cb + _LineEnd() < sizeof(sGlossary)) {
+        if (_LineEnd() == 2)
+            sGlossary[cb++] = '\r';
+        if (_LineEnd() > 0)
+            sGlossary[cb++] = '\n';
+    }
+    sGlossary[cb] = '\0';
+}
+
 /*
- * A line too long for glossBuff gives the definition that fits, without a
- * line end.  A line without a comma has its line end in its key, so it
- * matches no keyword; only the file's last line, a key alone with no line
- * end after it, is found, with an empty definition.
+ * A line without a comma has its line end in its key, so it matches no
+ * keyword; only the file's last line, a key alone with no line end after
+ * it, is found, with an empty definition.
  */
 INT _ReadGlossary(LPSTR tmpKeyWord)
 {
     FILE *linkfp;
     char *ptrLine, *pLine;
-    size_t cbLine, cbKeyWord;
+    size_t cbKeyWord;
     int compareValue;
-    INT cLost;
+    INT c;
 
     /* A keyword longer than any key can be matches nothing. */
     if (strlen(tmpKeyWord) >= sizeof(keyWord))
@@ -43,24 +61,25 @@ INT _ReadGlossary(LPSTR tmpKeyWord)
     AnsiLower(keyWord);
     cbKeyWord = strlen(keyWord);
 
-    while ((ptrLine = _ReadLine(glossBuff, sizeof(glossBuff), linkfp, &cLost)) != NULL) {
+    _BeginLines(linkfp, glossBuff, sizeof(glossBuff), TRUE);
+    while ((ptrLine = _ReadLine()) != NULL) {
         if ((compareValue = _PeekKey(ptrLine, keyWord)) < 0)
             continue;
         if (compareValue > 0)
             break;
 
-        cbLine = strlen(ptrLine);
-        if ((pLine = strtok(ptrLine, ",")) == NULL)
+        if ((pLine = strtok(_LineText(), ",")) == NULL)
             continue;
         /* Equal over the keyword's length and no longer: the keyword's line. */
         compareValue = strncmp(pLine, keyWord, cbKeyWord);
         if (compareValue == 0 && pLine[cbKeyWord] == '\0') {
-            if (pLine + cbKeyWord < ptrLine + cbLine) {
-                lstrcpy(sGlossary, pLine + cbKeyWord + 1);
+            c = _KeyEnd(pLine + cbKeyWord);
+            if (c == ',') {
+                copyDefinition();
                 fclose(linkfp);
                 return 1;
             }
-            if (feof(linkfp)) {
+            if (c == EOF && _LineEnd() == 0 && feof(linkfp)) {
                 sGlossary[0] = '\0';
                 fclose(linkfp);
                 return 1;

@@ -12,10 +12,10 @@
 
 #include <windows.h>
 
-#define MAXIDS 500        /* ids of one kind that a lookup keeps */
-#define KWORDSIZE 50      /* the keyword, as the book passed it */
-#define PATHSIZE 50       /* each index file's path */
-#define GLOSSSIZE 1024    /* a glossary definition */
+#define MAXIDS 500     /* ids of one kind that a lookup keeps */
+#define KWORDSIZE 50   /* the keyword, as the book passed it */
+#define PATHSIZE 50    /* each index file's path */
+#define GLOSSSIZE 1024 /* a glossary definition */
 
 /* The texts of the module's message boxes. */
 #define SZ_MODULECAPTION "Quorvel version .6"
@@ -93,15 +93,36 @@ INT _GlossaryTerm(HWND hDlg);
 INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type);
 
 #ifdef WIN16_CRT_STDIO_H
-/* Reads the next whole line of a stream into lpLine (cbLine with the
-   terminator), readlnk's line routine for all the readers.  What does not
-   fit is read past up to the newline and left out, so that the rest of a
-   long line is never taken for a line of its own; the line end is kept only
-   when the whole line fitted.  *lpcLost gets the first byte left out, or
-   EOF when nothing but (part of) the line end was.  NULL at the end of the
-   file or on a read error. */
-LPSTR _ReadLine(LPSTR lpLine, INT cbLine, FILE *fp, INT FAR *lpcLost);
+/* Starts reading the lines of a stream just opened into lpLine (cbLine with
+   the terminator).  fCrLf: the stream is read byte for byte, and a CR right
+   before the LF belongs to the line end. */
+void _BeginLines(FILE *fp, LPSTR lpLine, INT cbLine, BOOL fCrLf);
 #endif
+/* The line routines of readlnk, for all the readers.  _ReadLine reads the
+   next line's first piece, as much as its buffer holds, as fgets gives it;
+   what is left of the line before is read past first, so that the rest of a
+   long line is never taken for a line of its own.  NULL at the end of the
+   file or on a read error.  _LineText cuts from the piece the line end that
+   is there (LF, or CR LF).  _LineByte gives the line's bytes one by one from
+   where it stands (the start of the piece after _ReadLine), reading the
+   further pieces of the line into the buffer as it goes; EOF at the line
+   end, which it does not give, or at a NUL byte.  _LineEnd is then the size
+   of the line end that was cut: 0, 1 or 2. */
+LPSTR _ReadLine(void);
+LPSTR _LineText(void);
+INT _LineByte(void);
+INT _LineEnd(void);
+/* Places _LineByte past a key that strtok cut from _LineText at
+   pKeyEnd and gives the byte that ended the key: ',' or EOF, or another byte
+   when the key goes on past the piece (it is then longer than the keyword). */
+INT _KeyEnd(LPSTR pKeyEnd);
+/* Converts an id, or a page id, that arrives byte by byte, by the rules of
+   the runtime's atoi with its 16-bit int: blanks and tabs skipped, one
+   optional sign, then the digits up to the first other byte; of a longer
+   number only the low 16 bits remain. */
+void _IdBegin(void);
+void _IdByte(INT c);
+INT _IdValue(void);
 /* Settles, where the first byte in which a line's key (its first field)
    differs from the keyword is enough, how the key sorts against the keyword
    over the keyword's length: -1 before, 1 after; 0 when only a comparison
@@ -120,7 +141,6 @@ INT _ReadGlossary(LPSTR tmpKeyWord);
 /* err */
 void _ErrExit(HWND hwnd, LPCSTR s);
 void _Warning(LPCSTR s);
-
 }
 
 #endif /* QUORVEL_H */

@@ -7,23 +7,24 @@
  * illustration id, in ascending order: id,title.  Both are read as text.
  */
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <windows.h>
 
 #include "quorvel.h"
 
-static char textBuffer[200]; /* the line last read */
+static char textBuffer[200]; /* the first piece of the line last read */
 static INT idOrder[MAXIDS];  /* record numbers, in ascending order of their ids */
+static BOOL fNewlineGiven;   /* fieldByte has given the line end of the line */
 
-/* Copies a title into a record of cbTitle chars, cutting what does not fit. */
-static void copyTitle(LPSTR lpTitle, LPCSTR lpSrc, size_t cbTitle)
+/* Copies the rest of the line into a title of cbTitle chars, cutting what
+   does not fit. */
+static void copyTitle(LPSTR lpTitle, size_t cbTitle)
 {
-    size_t cb = strlen(lpSrc);
+    size_t cb = 0;
+    INT c;
 
-    if (cb >= cbTitle)
-        cb = cbTitle - 1;
-    memcpy(lpTitle, lpSrc, cb);
+    while (cb < cbTitle - 1 && (c = _LineByte()) != EOF)
+        lpTitle[cb++] = (char)c;
     lpTitle[cb] = '\0';
 }
 
@@ -41,21 +42,44 @@ static void sortById(INT FAR *lpIds, INT nIds)
     }
 }
 
-/* Fills an article record from the line in textBuffer. */
+/* The next byte of the first two fields of an article line, in which the
+   line end, when there is one, counts as an ordinary byte: a newline. */
+static INT fieldByte(void)
+{
+    INT c = _LineByte();
+
+    if (c == EOF && !fNewlineGiven && _LineEnd() > 0) {
+        fNewlineGiven = TRUE;
+        c = '\n';
+    }
+    return c;
+}
+
+/* Fills an article record from the line just read. */
 static void parseTextLine(TSTRUCT FAR *lpRecord)
 {
-    char *pPageId, *pTitle;
+    INT c;
 
-    /* The first field is skipped; the newline is an ordinary character
-       until the title is taken. */
-    strtok(textBuffer, ",");
-    if ((pPageId = strtok(NULL, ",")) == NULL) {
+    /* The first field is skipped, with the commas around it. */
+    fNewlineGiven = FALSE;
+    while ((c = fieldByte()) == ',')
+        ;
+    while (c != ',' && c != EOF)
+        c = fieldByte();
+    while (c == ',')
+        c = fieldByte();
+    if (c == EOF) {
         _ErrExit(0, SZ_BADPAGEID);
         return;
     }
-    lpRecord->pageId = atoi(pPageId);
-    if ((pTitle = strtok(NULL, "\n")) != NULL)
-        copyTitle(lpRecord->title, pTitle, sizeof(lpRecord->title));
+    _IdBegin();
+    for (; c != ',' && c != EOF; c = fieldByte())
+        _IdByte(c);
+    lpRecord->pageId = _IdValue();
+    /* The title is the rest of the line after the comma that ends the page
+       id. */
+    if (c == ',')
+        copyTitle(lpRecord->title, sizeof(lpRecord->title));
 }
 
 /*
@@ -70,7 +94,7 @@ INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds)
     TSTRUCT FAR *lpText;
     LONG mLine; /* lines read: the number of the next line.  Wider than an
                    id, as the line of id 32767 is counted past. */
-    INT i, j, k, cLost;
+    INT i, j, k;
     INT result = 1;
 
     if (nUniqIds > MAXIDS)
@@ -86,6 +110,7 @@ INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds)
     }
 
     sortById(uniqIds, nUniqIds);
+    _BeginLines(mfp, textBuffer, sizeof(textBuffer), FALSE);
     mLine = 0;
     for (j = 0; j < nUniqIds; j++) {
         i = idOrder[j];
@@ -99,7 +124,7 @@ INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds)
             lpText[i] = lpText[idOrder[j - 1]];
             continue;
         }
-        while (mLine <= k && _ReadLine(textBuffer, sizeof(textBuffer), mfp, &cLost) != NULL)
+        while (mLine <= k && _ReadLine() != NULL)
             mLine++;
         if (mLine <= k) {
             /* The file ended or failed before this line: it and the lines of
@@ -123,11 +148,9 @@ INT _RetrieveImgMapLine(HGLOBAL hImage, INT FAR *imageIds, INT nImageIds)
 {
     FILE *mfp;
     ISTRUCT FAR *lpImage;
-    char *textLine = NULL; /* the title of the line read and not used up */
-    char *pId;
-    size_t cbLine;
-    INT i, iToken = 0, cLost;
-    BOOL fHeld = FALSE; /* a line is read and not used up */
+    INT i, iToken = 0, c;
+    BOOL fHeld = FALSE;  /* a line is read and not used up */
+    BOOL fTitle = FALSE; /* a comma ends its id field: the title follows */
     INT result = 1;
 
     if ((mfp = fopen(iMapFile, "rt")) == NULL) {
@@ -139,28 +162,26 @@ INT _RetrieveImgMapLine(HGLOBAL hImage, INT FAR *imageIds, INT nImageIds)
         return 0;
     }
 
+    _BeginLines(mfp, textBuffer, sizeof(textBuffer), FALSE);
     for (i = 0; i < nImageIds; i++) {
         for (;;) {
             if (!fHeld) {
-                if (_ReadLine(textBuffer, sizeof(textBuffer), mfp, &cLost) == NULL)
+                if (_ReadLine() == NULL)
                     goto done;
-                cbLine = strlen(textBuffer);
-                if (cbLine > 0 && textBuffer[cbLine - 1] == '\n')
-                    textBuffer[--cbLine] = '\0';
-                /* The title is all that follows the comma after the id. */
-                if ((pId = strtok(textBuffer, ",")) == NULL) {
-                    iToken = 0;
-                    textLine = textBuffer + cbLine;
-                } else {
-                    iToken = atoi(pId);
-                    textLine = pId + strlen(pId);
-                    if (textLine < textBuffer + cbLine)
-                        textLine++;
-                }
+                /* The id field is the text before the first comma, after
+                   the commas at the start of the line. */
+                while ((c = _LineByte()) == ',')
+                    ;
+                _IdBegin();
+                for (; c != ',' && c != EOF; c = _LineByte())
+                    _IdByte(c);
+                iToken = _IdValue();
+                fTitle = c == ',';
                 fHeld = TRUE;
             }
             if (iToken == imageIds[i]) {
-                copyTitle(lpImage[i].title, textLine, sizeof(lpImage[i].title));
+                if (fTitle)
+                    copyTitle(lpImage[i].title, sizeof(lpImage[i].title));
                 fHeld = FALSE;
                 break;
             }

@@ -108,15 +108,58 @@ TEST_F(LinkFile, ALineOfMoreThan500IdsKeepsTheFirst500)
     EXPECT_EQ(ids, std::vector<INT>(MAXIDS, 1));
 }
 
-TEST_F(LinkFile, ALongMatchingLineGivesOnlyWholeIds)
+TEST_F(LinkFile, ALongMatchingLineIsReadToItsEnd)
 {
-    // The buffer ends two digits into an id: "12" must not be taken for 1234.
-    std::vector<INT> ids = read("heart," + repeat("1234,", 250) + "\r\n", "heart");
-    EXPECT_EQ(ids, std::vector<INT>(203, 1234));
-    // A cut that falls on a comma loses no digit.
-    std::vector<INT> whole(203, 1234);
-    whole.push_back(12);
-    EXPECT_EQ(read("heart," + repeat("1234,", 203) + "12,5\r\n", "heart"), whole);
+    std::string fiveDigits;
+    for (int i = 0; i < 600; ++i)
+        fiveDigits += std::to_string(10000 + i) + ",";
+    std::vector<INT> first500;
+    for (int i = 0; i < MAXIDS; ++i)
+        first500.push_back(INT(10000 + i));
+    // "k," and 1018 blanks put the line's CR in the last place of the
+    // buffer; 1019 blanks put the buffer's end two digits into 12345.
+    const std::string pad(1018, ' ');
+    struct Case {
+        const char *name;
+        std::string file;
+        std::vector<INT> ids;
+    } cases[] = {
+        {"ids past the buffer were lost", "k," + fiveDigits + "\r\n", first500},
+        {"ids spanning pieces were lost", "k," + repeat("1234,", 250) + "\r\n",
+         std::vector<INT>(250, 1234)},
+        {"a token split by the buffer's end lost its digits",
+         "k, " + pad + "12345,6\r\n",
+         {12345, 6}},
+        {"a CR LF split by the buffer's end gave an id 0", "k," + pad + "5,\r\n", {5}},
+        {"a lone CR split by the buffer's end was taken for a line end",
+         "k," + pad + "5,\r7\r\n",
+         {5, 0}},
+        {"the line after a long one", "a," + repeat("1,", 600) + "\r\nk,8\r\n", {8}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.file, "k"), c.ids);
+    }
+}
+
+TEST_F(LinkFile, ATokenSplitByTheBuffersEndConvertsAsAWhole)
+{
+    struct Case {
+        const char *token;
+        INT id;
+    } cases[] = {{"x7", 0},  {"7x", 7},    {"-3", -3},
+                 {"+4", 4},  {"65537", 1}, {"99999999999", INT(0xE7FF)},
+                 {"\t6", 6}, {"- 5", 0}};
+    for (const Case &c : cases) {
+        const std::string token = c.token;
+        for (size_t split = 1; split < token.size(); ++split) {
+            SCOPED_TRACE(token + " split after " + std::to_string(split));
+            // The buffer holds 1023 bytes: "k," and blanks, which the token
+            // may begin with, and the token's first `split` bytes.
+            std::string line = "k," + std::string(1021 - split, ' ') + token + ",9\r\n";
+            EXPECT_EQ(read(line, "k"), (std::vector<INT>{c.id, 9}));
+        }
+    }
 }
 
 TEST_F(LinkFile, TypeChoosesTheFile)

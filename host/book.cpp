@@ -283,7 +283,12 @@ int run_book(const BookOptions &options)
         return fail("the book's window cannot be created");
     if (options.keyword) {
         std::printf("%d\n", page);
-        return page != 0 ? 0 : 1;
+        if (page == 0) {
+            // A keyword without hits ends at once with a beep: say what happened.
+            std::fprintf(stderr, "quorvel: no page was chosen\n");
+            return 1;
+        }
+        return 0;
     }
     return 0;
 }

@@ -211,7 +211,7 @@ TEST_F(TtySession, MouseAlone)
 
 TEST_F(TtySession, CancelPrintsNoPage)
 {
-    play(t, {{"Escape", "0\nSTATUS=1"}});
+    play(t, {{"Escape", "0\nquorvel: no page was chosen\nSTATUS=1"}});
 }
 
 // Every text of the hit list dialog shows whole: the labels, and the radio
@@ -383,7 +383,7 @@ TEST(TtyProgram, ViewerSaysWhatItCannotShow)
                     {"Tab Tab Tab Right Right", "The brain from the side"},
                     {"Tab Down Enter", c.message},
                     {"Space", c.message, false},
-                    {"Escape", "0\nSTATUS=1"},
+                    {"Escape", "0\nquorvel: no page was chosen\nSTATUS=1"},
                 });
         fs::remove_all(disc);
     }

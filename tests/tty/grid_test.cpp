@@ -279,3 +279,40 @@ TEST(TtyText, VeryLongLineStillShows)
 }
 
 }  // namespace
+
+namespace {
+
+// An edit line with part of it selected: the edit draws the line, the
+// highlight over the selected characters' pixels, and those characters
+// again on it.  Their cells are fewer than their pixels, so the highlight
+// must cover exactly their cells and the text must not shift or repeat.
+TEST(TtyText, SelectedPartOfALineKeepsItsCells)
+{
+    struct Case {
+        int from, to;        // the selected characters
+        const char *marked;  // 'x' where a cell is highlighted, from column 17
+    } table[] = {
+        {0, 6, "xxxxxx.."},
+        {4, 6, "....xx.."},
+        {1, 2, ".x......"},
+        {2, 5, "..xxx..."},
+    };
+    const SIZE font{8, 16};
+    const RECT edit{85, 27, 237, 43};
+    for (const Case &c : table) {
+        TtyFrontEnd fe;
+        fe.fill(edit, RGB(255, 255, 255), kScreen);
+        fe.text(85, 27, "abcdef", font, 0, RGB(255, 255, 255), true, edit);
+        const RECT r{INT(85 + c.from * font.cx), 27, INT(85 + c.to * font.cx), 43};
+        fe.part(r, PartInfo{Part::Selection, win16::kNormal, {}}, edit);
+        fe.text(r.left, 27, std::string("abcdef").substr(size_t(c.from), size_t(c.to - c.from)),
+                font, RGB(255, 255, 255), 0, false, edit);
+        EXPECT_EQ(fe.row_text(2).substr(17), "abcdef") << c.from << ".." << c.to;
+        std::string got;
+        for (int col = 17; col < 25; ++col)
+            got += fe.cell(col, 2).bg == kWhite ? '.' : 'x';
+        EXPECT_EQ(got, c.marked) << c.from << ".." << c.to;
+    }
+}
+
+}  // namespace

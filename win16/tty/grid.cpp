@@ -224,6 +224,13 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     if (!empty(button_) && contains(button_, intersect(line, clip))) {
         CellRect b = to_cells(button_);
         col = b.left + std::max((b.right - b.left - int(ansi.size())) / 2, 0);
+    } else if (const TextSpan *under = span_under(x, y, int(cell.cx), int(cell.cy))) {
+        // A text that starts inside one drawn before on its line (the selected
+        // part of an edit line, drawn again over its highlight) continues that
+        // text's cells, or its characters would stand one cell off and repeat.
+        col = under->col + (x - under->x) / under->cx;
+        a.left = under->first;
+        a.right = under->last;
     }
     button_ = RECT{0, 0, 0, 0};
     // The text of a radio button or check box follows its mark by one blank
@@ -450,6 +457,16 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
             a.top = std::max(a.top, line_row);
             a.bottom = std::min(a.bottom, line_row + 1);
         }
+        // A highlight over part of a text takes the cells of those characters.
+        if (const TextSpan *t = span_under(r.left, r.top, 1, r.bottom - r.top, true)) {
+            if (r.right <= t->x + t->length * t->cx && (r.left - t->x) % t->cx == 0 &&
+                (r.right - t->x) % t->cx == 0) {
+                a.top = std::max(a.top, t->row);
+                a.bottom = std::min(a.bottom, t->row + 1);
+                a.left = std::max(t->first, t->col + (r.left - t->x) / t->cx);
+                a.right = std::min(t->last, t->col + (r.right - t->x) / t->cx);
+            }
+        }
         for (int row = a.top; row < a.bottom; ++row)
             for (int col = a.left; col < a.right; ++col)
                 put(col, row, U' ', kWhite, kHighlight, 0, hit);
@@ -551,6 +568,16 @@ void TtyFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int 
                 bottom = cell->bg;
             put(col, row, U'▀', top, bottom, 0, hit);
         }
+}
+
+const TtyFrontEnd::TextSpan *TtyFrontEnd::span_under(int x, int y, int cx, int cy,
+                                                     bool at_start) const
+{
+    for (auto it = spans_.rbegin(); it != spans_.rend(); ++it)
+        if (it->y == y && it->cy == cy && (cx == 1 || it->cx == cx) &&
+            (x > it->x || (at_start && x == it->x)) && x < it->x + it->length * it->cx)
+            return &*it;
+    return nullptr;
 }
 
 // The caret stands between characters of a text, whose cells are fewer than

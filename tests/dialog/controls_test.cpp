@@ -462,3 +462,34 @@ TEST_F(ControlTest, EditDragSelects)
     EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(1, 10));
     EXPECT_EQ(GetCapture(), 0);
 }
+
+TEST_F(ControlTest, AutoRadioButtonTouchesOnlyTheRadioButtonsOfItsGroup)
+{
+    // A group whose other members are a list box and a multi-line edit: their
+    // styles' low bits are those of radio buttons, and the message that checks
+    // a button is the one that adds a list entry or sets an edit selection.
+    HWND radio = make("Button", WS_GROUP | BS_AUTORADIOBUTTON, 60, 16);
+    auto sibling = [&](const char *cls, DWORD style, INT id) {
+        return CreateWindow(cls, nullptr, WS_CHILD | WS_VISIBLE | style, 10, 40, 100, 48, owner,
+                            HMENU(id), test_instance(), nullptr);
+    };
+    HWND list = sibling("ListBox", LBS_NOREDRAW, 8);
+    HWND edit = sibling("Edit", ES_MULTILINE, 9);
+    HWND other = sibling("Button", BS_AUTORADIOBUTTON, 10);
+    HWND next_group = sibling("Button", WS_GROUP | BS_AUTORADIOBUTTON, 11);
+    SendMessage(list, LB_ADDSTRING, 0, LPARAM("only"));
+    SetWindowText(edit, "hello");
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(1, 4));
+    SendMessage(other, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessage(next_group, BM_SETCHECK, BST_CHECKED, 0);
+
+    SendMessage(radio, WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
+    SendMessage(radio, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+
+    EXPECT_EQ(SendMessage(radio, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessage(other, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessage(next_group, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(probe::info(list).list, std::vector<std::string>{"only"});
+    EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(1, 4));
+    EXPECT_EQ(notes, std::vector<WORD>{BN_CLICKED});
+}

@@ -43,7 +43,9 @@ void set_check(HWND hwnd, ButtonState &s, UINT check)
 
 // An auto radio button that is clicked is checked, and the other radio
 // buttons of its group (from the WS_GROUP control at or before it up to
-// the next WS_GROUP control) are unchecked.
+// the next WS_GROUP control) are unchecked.  Only a control that says it is
+// a radio button is touched: other classes read the same message number and
+// style bits otherwise (a list entry added, an edit selection moved).
 void check_in_group(HWND hwnd)
 {
     HWND first = hwnd;
@@ -56,7 +58,7 @@ void check_in_group(HWND hwnd)
     for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
         if (w != first && (style_of(w) & WS_GROUP))
             break;
-        if (is_radio(style_of(w)))
+        if (SendMessage(w, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)
             SendMessage(w, BM_SETCHECK, w == hwnd ? BST_CHECKED : BST_UNCHECKED, 0);
     }
 }

@@ -493,3 +493,20 @@ TEST_F(ControlTest, AutoRadioButtonTouchesOnlyTheRadioButtonsOfItsGroup)
     EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(1, 4));
     EXPECT_EQ(notes, std::vector<WORD>{BN_CLICKED});
 }
+
+TEST_F(ControlTest, EditTextCutAtItsLimitIsNotReportedAsSet)
+{
+    win16::faults::set_edit_limit(4);
+    HWND edit = make("Edit", ES_MULTILINE, 160, 96);
+    EXPECT_TRUE(SendMessage(edit, WM_SETTEXT, 0, LPARAM("abcd")));
+    EXPECT_FALSE(SendMessage(edit, WM_SETTEXT, 0, LPARAM("abcdef")));
+    EXPECT_EQ(text_of(edit), "abcd");
+
+    // A parent may destroy the control when it is told it ran out of space.
+    probe::set_message_spy([&](HWND h, UINT m, WPARAM, LPARAM lParam) {
+        if (h == owner && m == WM_COMMAND && HIWORD(lParam) == EN_ERRSPACE)
+            DestroyWindow(HWND(LOWORD(lParam)));
+    });
+    EXPECT_FALSE(SendMessage(edit, WM_SETTEXT, 0, LPARAM("abcdefgh")));
+    EXPECT_FALSE(IsWindow(edit));
+}

@@ -199,7 +199,9 @@ bool replace_selection(HWND hwnd, EditState &s, std::string_view what)
     return fits;
 }
 
-void set_text(HWND hwnd, EditState &s, const char *text)
+// Returns false when the text was cut at the limit.  The parent told so may
+// destroy the control: nothing of its state is used after the notification.
+bool set_text(HWND hwnd, EditState &s, const char *text)
 {
     s.text = text ? text : "";
     const long limit = limit_of(s);
@@ -213,6 +215,7 @@ void set_text(HWND hwnd, EditState &s, const char *text)
     sync_window_text(hwnd, s);
     if (!fits)
         notify_parent(hwnd, EN_ERRSPACE);
+    return fits;
 }
 
 // A CR LF pair counts as one step of the caret.
@@ -396,8 +399,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GETFONT:
         return s.font;
     case WM_SETTEXT:
-        set_text(hwnd, s, reinterpret_cast<const char *>(lParam));
-        return long(s.text.size()) <= limit_of(s) ? TRUE : FALSE;
+        return set_text(hwnd, s, reinterpret_cast<const char *>(lParam)) ? TRUE : FALSE;
     case WM_GETTEXT: {
         char *out = reinterpret_cast<char *>(lParam);
         if (!out || wParam == 0)

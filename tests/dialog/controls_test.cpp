@@ -510,3 +510,23 @@ TEST_F(ControlTest, EditTextCutAtItsLimitIsNotReportedAsSet)
     EXPECT_FALSE(SendMessage(edit, WM_SETTEXT, 0, LPARAM("abcdefgh")));
     EXPECT_FALSE(IsWindow(edit));
 }
+
+TEST_F(ControlTest, ListBoxCharacterSearchFollowsTheCaseOfAccentedLetters)
+{
+    HWND list = make("ListBox", LBS_NOTIFY, 100, 80);
+    for (const char *e : {"alpha", "\xC9lan", "echo", "\xE9t\xE9",
+                          "\x8A"
+                          "al"})
+        SendMessage(list, LB_ADDSTRING, 0, LPARAM(e));
+    struct Step {
+        WPARAM ch;
+        int selection;
+    };
+    const Step steps[] = {{0xE9, 1}, {0xC9, 3}, {0xE9, 1}, {0x9A, 4}, {'E', 2}};
+    for (const Step &s : steps) {
+        SendMessage(list, WM_CHAR, s.ch, 0);
+        EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), s.selection) << s.ch;
+    }
+    EXPECT_EQ(SendMessage(list, LB_FINDSTRING, WPARAM(-1), LPARAM("\xC9T")), 3);
+    EXPECT_EQ(SendMessage(list, LB_SELECTSTRING, WPARAM(-1), LPARAM("\xE9LA")), 1);
+}

@@ -2,10 +2,11 @@
 // unless LBS_SORT, with a vertical scroll bar and keyboard selection.
 #include "controls.h"
 
+#include <win16/cp1252.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 namespace win16::user {
 namespace {
@@ -107,8 +108,20 @@ int sorted_position(const ListState &s, const char *text)
     return at;
 }
 
-// The first entry after `after` (wrapping) that begins with `prefix`,
-// without regard to case; LB_ERR when none does.
+// Whether `item` begins with the `len` bytes of `prefix`, without regard to
+// case by the rules of the ANSI character set (an entry "\xC9lan" begins
+// with "\xE9").
+bool same_prefix(const char *item, const char *prefix, size_t len)
+{
+    for (size_t i = 0; i < len; ++i)
+        if (cp1252::to_lower(static_cast<unsigned char>(item[i])) !=
+            cp1252::to_lower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+// The first entry after `after` (wrapping) that begins with `prefix`;
+// LB_ERR when none does.
 int find_prefix(const ListState &s, int after, const char *prefix)
 {
     const int n = count_of(s);
@@ -119,7 +132,7 @@ int find_prefix(const ListState &s, int after, const char *prefix)
     for (int k = 0; k < n; ++k) {
         const int i = (start + k) % n;
         const std::string &item = s.items[size_t(i)];
-        if (item.size() >= len && strncasecmp(item.c_str(), prefix, len) == 0)
+        if (item.size() >= len && same_prefix(item.c_str(), prefix, len))
             return i;
     }
     return LB_ERR;

@@ -102,6 +102,19 @@ void show_page(int page_id)
     SetDlgItemText(book.wnd, IDC_PAGETEXT, text.c_str());
 }
 
+// Tab into the body systems lands on the one that is checked, as the arrows
+// left it, not on the first: only the checked button is a tab stop.
+void mark_checked_system(HWND wnd)
+{
+    for (int i = 0; i < 5; ++i) {
+        HWND b = GetDlgItem(wnd, INT(IDC_SYSTEM1 + i));
+        LONG style = GetWindowLong(b, GWL_STYLE) & ~LONG(WS_TABSTOP);
+        if (IsDlgButtonChecked(wnd, INT(IDC_SYSTEM1 + i)))
+            style |= WS_TABSTOP;
+        SetWindowLong(b, GWL_STYLE, style);
+    }
+}
+
 void look_up()
 {
     char keyword[kKeywordSize];
@@ -136,13 +149,14 @@ void create_children(HWND wnd)
     child("Button", "Look up", WS_TABSTOP | BS_DEFPUSHBUTTON, 244, 3, 72, 22, IDC_LOOKUP);
     child("Button", "Quit", WS_TABSTOP | BS_PUSHBUTTON, 322, 3, 60, 22, IDC_QUIT);
     for (int i = 0; i < 5; ++i)
-        child("Button", kSystems[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), 8,
-              39 + 26 * i, 140, 16, INT(IDC_SYSTEM1 + i));
+        child("Button", kSystems[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0), 8, 39 + 26 * i,
+              140, 16, INT(IDC_SYSTEM1 + i));
     CheckRadioButton(wnd, IDC_SYSTEM1, IDC_SYSTEM1 + 4, INT(IDC_SYSTEM1 + book.system - 1));
+    mark_checked_system(wnd);
     child("Static", "Type a keyword and press Look up.", SS_LEFT | WS_GROUP, 152, 39, 232, 32,
           IDC_HEADING);
-    child("Edit", "", WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 152, 75, 232, 210,
-          IDC_PAGETEXT);
+    child("Edit", "", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 152,
+          75, 232, 200, IDC_PAGETEXT);
 }
 
 LRESULT FAR PASCAL book_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -164,6 +178,12 @@ LRESULT FAR PASCAL book_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         case IDC_QUIT:
             DestroyWindow(wnd);
             return 0;
+        default:
+            if (GET_WM_COMMAND_ID(wp, lp) >= IDC_SYSTEM1 &&
+                GET_WM_COMMAND_ID(wp, lp) < IDC_SYSTEM1 + 5 &&
+                GET_WM_COMMAND_CMD(wp, lp) == BN_CLICKED)
+                mark_checked_system(wnd);
+            break;
         }
         break;
     case WM_DESTROY:

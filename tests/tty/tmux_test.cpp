@@ -252,6 +252,22 @@ TEST(TtyProgram, InteractiveBookTurnsToTheChosenPage)
             });
 }
 
+// Tab back into the body systems lands on the checked one (Down then moves
+// on from it, not from the first), and the page text takes the focus too.
+TEST(TtyProgram, BookTabsToTheCheckedSystem)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    Tmux t;
+    t.start(program());
+    play(t, {
+                {"", "● Nervous"},
+                {"Tab Tab Tab Down", "● Respiratory"},
+                {"Tab BTab Down", "● Urinary"},
+                {"Escape", "STATUS=0"},
+            });
+}
+
 TEST(TtyProgram, MissingTitle)
 {
     if (std::string why = missing(false); !why.empty())

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -147,7 +148,7 @@ struct Step {
     bool shown = true;
 };
 
-void play(Tmux &t, std::initializer_list<Step> steps)
+void play(Tmux &t, const std::vector<Step> &steps)
 {
     for (const Step &s : steps) {
         if (*s.keys)
@@ -234,38 +235,36 @@ TEST(TtyProgram, HitListTextsShowWhole)
     EXPECT_NE(buttons.find("  CANCEL  "), std::string::npos) << s;
 }
 
-TEST(TtyProgram, InteractiveBookTurnsToTheChosenPage)
+TEST(TtyProgram, InteractiveBook)
 {
     if (std::string why = missing(true); !why.empty())
         GTEST_SKIP() << why;
-    Tmux t;
-    t.start(program());
-    play(t, {
-                {"", "● Nervous"},
-                {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
-                {"Down Down Enter", "The cerebellum  (page 3008)"},
-                {"", "fine-tunes"},
-                // Cancel leaves the book with no page.
-                {"Enter", "Zavizur ed aza Didez Adoz"},
-                {"Escape", "No page was chosen."},
-                {"Escape", "STATUS=0"},
-            });
-}
-
-// Tab back into the body systems lands on the checked one (Down then moves
-// on from it, not from the first), and the page text takes the focus too.
-TEST(TtyProgram, BookTabsToTheCheckedSystem)
-{
-    if (std::string why = missing(true); !why.empty())
-        GTEST_SKIP() << why;
-    Tmux t;
-    t.start(program());
-    play(t, {
-                {"", "● Nervous"},
-                {"Tab Tab Tab Down", "● Respiratory"},
-                {"Tab BTab Down", "● Urinary"},
-                {"Escape", "STATUS=0"},
-            });
+    const std::vector<Step> sessions[] = {
+        // The book turns to the chosen page.
+        {
+            {"", "● Nervous"},
+            {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
+            {"Down Down Enter", "The cerebellum  (page 3008)"},
+            {"", "fine-tunes"},
+            // Cancel leaves the book with no page.
+            {"Enter", "Zavizur ed aza Didez Adoz"},
+            {"Escape", "No page was chosen."},
+            {"Escape", "STATUS=0"},
+        },
+        // Tab back into the body systems lands on the checked one (Down then
+        // moves on from it, not from the first); the page text takes the focus too.
+        {
+            {"", "● Nervous"},
+            {"Tab Tab Tab Down", "● Respiratory"},
+            {"Tab BTab Down", "● Urinary"},
+            {"Escape", "STATUS=0"},
+        },
+    };
+    for (const auto &steps : sessions) {
+        Tmux t;
+        t.start(program());
+        play(t, steps);
+    }
 }
 
 TEST(TtyProgram, MissingTitle)

@@ -530,3 +530,27 @@ TEST_F(ControlTest, ListBoxCharacterSearchFollowsTheCaseOfAccentedLetters)
     EXPECT_EQ(SendMessage(list, LB_FINDSTRING, WPARAM(-1), LPARAM("\xC9T")), 3);
     EXPECT_EQ(SendMessage(list, LB_SELECTSTRING, WPARAM(-1), LPARAM("\xE9LA")), 1);
 }
+
+TEST_F(ControlTest, ClickedControlMayBeDestroyedWhenItsParentHearsOfTheFocus)
+{
+    struct Case {
+        const char *cls;
+        DWORD style;
+        WORD focus_note;
+    };
+    const Case cases[] = {{"ListBox", LBS_NOTIFY, LBN_SETFOCUS},
+                          {"Edit", ES_MULTILINE, EN_SETFOCUS}};
+    for (const Case &c : cases) {
+        HWND hwnd = make(c.cls, c.style, 100, 80);
+        SendMessage(hwnd, LB_ADDSTRING, 0, LPARAM("entry"));
+        SetWindowText(hwnd, "text");
+        probe::set_message_spy([&](HWND h, UINT m, WPARAM, LPARAM lParam) {
+            if (h == owner && m == WM_COMMAND && HIWORD(lParam) == c.focus_note)
+                DestroyWindow(HWND(LOWORD(lParam)));
+        });
+        SendMessage(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM(4, 4));
+        EXPECT_FALSE(IsWindow(hwnd)) << c.cls;
+        EXPECT_EQ(GetCapture(), 0) << c.cls;
+        probe::set_message_spy(nullptr);
+    }
+}

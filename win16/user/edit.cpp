@@ -446,7 +446,10 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         typed(hwnd, s, char(wParam));
         return 0;
     case WM_LBUTTONDOWN:
+        // Taking the focus tells the parent, which may destroy the control.
         SetFocus(hwnd);
+        if (!g_edits.find(hwnd))
+            return 0;
         SetCapture(hwnd);
         s.dragging = true;
         move_caret(hwnd, s, offset_at_point(s, lParam), (wParam & MK_SHIFT) != 0);

@@ -254,7 +254,10 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         paint(hwnd, s);
         return 0;
     case WM_LBUTTONDOWN: {
+        // Taking the focus tells the parent, which may destroy the list.
         SetFocus(hwnd);
+        if (!g_lists.find(hwnd))
+            return 0;
         const int index = index_at(s, INT(HIWORD(lParam)));
         if (index != LB_ERR)
             select(hwnd, s, index, true);

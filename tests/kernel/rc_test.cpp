@@ -139,6 +139,7 @@ TEST_F(Files, ScriptConstantsExpressionsAndShorthands)
         "  LISTBOX 5, 1, 2, 3, 4, LBS_SORT | NOT WS_BORDER\n"
         "  EDITTEXT 6, 1, 2, 3, 4, ES_MULTILINE\n"
         "  ICON \"Pic\", 7, 1, 2\n"
+        "  ICON \"Pic\", 65535, 1, 2\n"
         "  CONTROL \"x\", 65535, BUTTON, BS_AUTORADIOBUTTON | NOT WS_VISIBLE, 1, 2, 3, 4\n"
         "  CONTROL Pic, 9, \"Static\", LOCAL_STYLE | FLAG, 1, 2, 3, 4\n"
         "}\n");
@@ -157,7 +158,8 @@ TEST_F(Files, ScriptConstantsExpressionsAndShorthands)
     } want[] = {
         {0x104, "ListBox", 0x50A00001, ""}, {5, "ListBox", 0x50200003, ""},
         {6, "Edit", 0x50810004, ""},        {7, "Static", 0x50000003, "Pic"},
-        {-1, "Button", 0x40000009, "x"},    {9, "Static", 0x50800000, "Pic"},
+        {-1, "Static", 0x50000003, "Pic"},  {-1, "Button", 0x40000009, "x"},
+        {9, "Static", 0x50800000, "Pic"},
     };
     ASSERT_EQ(d.controls.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {

@@ -352,6 +352,7 @@ private:
     void dialog(ResourceName name);
     void control(Dialog &d);
     std::string control_text();
+    int control_id();
     std::filesystem::path find_file(const std::string &name, bool script_folder_first) const;
 
     std::filesystem::path path_;
@@ -812,6 +813,13 @@ std::string ScriptReader::control_text()
     return text;
 }
 
+// Control ids are 16-bit: 65535 is -1.
+int ScriptReader::control_id()
+{
+    int id = number("the control id", -32768, 65535);
+    return id > 32767 ? id - 65536 : id;
+}
+
 void ScriptReader::control(Dialog &d)
 {
     struct Shorthand {
@@ -846,7 +854,7 @@ void ScriptReader::control(Dialog &d)
     if (keyword == "CONTROL") {
         c.text = control_text();
         expect(",");
-        c.id = number("the control id", -32768, 65535);
+        c.id = control_id();
         expect(",");
         if (tok_.kind == Token::Text) {
             c.class_name = tok_.text;
@@ -884,7 +892,7 @@ void ScriptReader::control(Dialog &d)
             c.text = control_text();
             expect(",");
         }
-        c.id = number("the control id", -32768, 65535);
+        c.id = control_id();
         expect(",");
         if (keyword == "ICON") {
             c.x = number("x", -32768, 32767);
@@ -915,8 +923,6 @@ void ScriptReader::control(Dialog &d)
         advance();
         c.style = style(c.style);
     }
-    if (c.id > 32767)
-        c.id -= 65536;  // ids are 16-bit: 65535 is -1
     d.controls.push_back(c);
 }
 

@@ -179,3 +179,38 @@ TEST(TtyLines, ButtonTextsShowWholeBesideTheirMarks)
 }
 
 }  // namespace
+
+namespace {
+
+// The focus mark of a list box goes when the focus leaves it: a user must
+// see which control takes the keys.
+TEST(TtyLines, ListBoxFocusMarkGoesWithTheFocus)
+{
+    win16::TtyFrontEnd fe;
+    win16::set_front_end(&fe);
+    HWND parent =
+        CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 40, 40, 300, 200, 0, 0, 0, nullptr);
+    ASSERT_NE(parent, 0);
+    HWND list = CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE, 16, 16, 200, 100, parent,
+                             HMENU(1), 0, nullptr);
+    HWND edit = CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE, 16, 150, 100, 16, parent, HMENU(2),
+                             0, nullptr);
+    ASSERT_NE(list, 0);
+    ASSERT_NE(edit, 0);
+    SendMessage(list, LB_ADDSTRING, 0, LPARAM("alpha"));
+    auto underlined = [&] {
+        int col = -1;
+        const int row = row_of(fe, "alpha", &col);
+        return row >= 0 && (fe.cell(col, row).attr & win16::kAttrUnderline);
+    };
+    SetFocus(list);
+    pump(fe);
+    EXPECT_TRUE(underlined()) << "the list box has the focus";
+    SetFocus(edit);
+    pump(fe);
+    EXPECT_FALSE(underlined()) << "the focus went to the edit";
+    DestroyWindow(parent);
+    win16::set_front_end(nullptr);
+}
+
+}  // namespace

@@ -245,8 +245,9 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             notify_parent(hwnd, LBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
+        // Erased, so that the focus mark goes with the focus.
         s.focused = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
+        InvalidateRect(hwnd, nullptr, TRUE);
         if (style_of(hwnd) & LBS_NOTIFY)
             notify_parent(hwnd, LBN_KILLFOCUS);
         return 0;

@@ -194,3 +194,36 @@ TEST_F(MessageBoxTest, LongTextBoxStaysOnTheScreen)
     EXPECT_GT(ok.top, box.top);
     EXPECT_LE(ok.bottom, box.bottom);
 }
+
+// A box raised from a dialog but owned by the dialog's own owner, which the
+// dialog keeps disabled: once answered, the owner stays disabled and the
+// dialog, not the owner, has the keyboard again.
+TEST_F(MessageBoxTest, BoxOwnedByADisabledOwnerLeavesItDisabledAndInactive)
+{
+    HWND dlg = 0, active_after = 0;
+    INT focus_after = 0;
+    bool owner_enabled_after = true;
+    g_handler = [&](HWND, UINT msg, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_COMMAND && wParam == kGlossary) {
+            MessageBox(owner, "Cannot open file", nullptr, MB_OK | MB_ICONSTOP);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    then([&] {
+        dlg = probe::modal();
+        SetFocus(GetDlgItem(dlg, kGlossary));
+        fe.key(VK_SPACE);
+    });
+    then([&] { fe.key(VK_RETURN); });
+    then([&] {
+        active_after = probe::active();
+        focus_after = GetDlgCtrlID(probe::focus());
+        owner_enabled_after = IsWindowEnabled(owner);
+    });
+    EXPECT_EQ(run(kHitList), IDCANCEL);
+    EXPECT_EQ(active_after, dlg);
+    EXPECT_EQ(focus_after, kGlossary);
+    EXPECT_FALSE(owner_enabled_after);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}

@@ -330,7 +330,9 @@ INT run_dialog(HINSTANCE hinst, const DialogTemplate &t, LPCSTR template_name, H
         EnableWindow(owner, TRUE);
     if (IsWindow(dlg))
         DestroyWindow(dlg);
-    if (owner && IsWindow(owner))
+    // The owner is active again, unless it is still disabled (by a dialog
+    // further out): the window that the destruction activated keeps it.
+    if (owner && IsWindow(owner) && IsWindowEnabled(owner))
         SetActiveWindow(owner);
     g_dialogs.erase(dlg);
     return result;

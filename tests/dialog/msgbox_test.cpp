@@ -45,6 +45,24 @@ protected:
         DialogTest::SetUp();
         win16::set_journal(&journal);
     }
+    // The dialog's "Glossary" raises a box owned by what `box_owner` gives for
+    // the dialog; the first step presses it and keeps the dialog in `dlg`.
+    void glossary_raises_box(std::function<HWND(HWND)> box_owner, HWND &dlg, INT &answer)
+    {
+        g_handler = [&answer, box_owner](HWND hDlg, UINT msg, WPARAM wParam,
+                                         LPARAM) -> std::optional<BOOL> {
+            if (msg == WM_COMMAND && wParam == kGlossary) {
+                answer = MessageBox(box_owner(hDlg), "Out of memory", nullptr, MB_OK | MB_ICONSTOP);
+                return TRUE;
+            }
+            return std::nullopt;
+        };
+        then([this, &dlg] {
+            dlg = probe::modal();
+            SetFocus(GetDlgItem(dlg, kGlossary));
+            fe.key(VK_SPACE);
+        });
+    }
     BoxJournal journal;
 };
 
@@ -147,18 +165,7 @@ TEST_F(MessageBoxTest, BoxInsideADialogNestsItsModalLoop)
     INT focus_after = 0;
     bool dialog_enabled = true;
     INT answer = 0;
-    g_handler = [&](HWND hDlg, UINT msg, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
-        if (msg == WM_COMMAND && wParam == kGlossary) {
-            answer = MessageBox(hDlg, "Out of memory", nullptr, MB_OK | MB_ICONSTOP);
-            return TRUE;
-        }
-        return std::nullopt;
-    };
-    then([&] {
-        dlg = probe::modal();
-        SetFocus(GetDlgItem(dlg, kGlossary));
-        fe.key(VK_SPACE);
-    });
+    glossary_raises_box([](HWND hDlg) { return hDlg; }, dlg, answer);
     then([&] {
         box = probe::modal();
         box_owner = probe::info(box).owner;
@@ -203,18 +210,8 @@ TEST_F(MessageBoxTest, BoxOwnedByADisabledOwnerLeavesItDisabledAndInactive)
     HWND dlg = 0, active_after = 0;
     INT focus_after = 0;
     bool owner_enabled_after = true;
-    g_handler = [&](HWND, UINT msg, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
-        if (msg == WM_COMMAND && wParam == kGlossary) {
-            MessageBox(owner, "Cannot open file", nullptr, MB_OK | MB_ICONSTOP);
-            return TRUE;
-        }
-        return std::nullopt;
-    };
-    then([&] {
-        dlg = probe::modal();
-        SetFocus(GetDlgItem(dlg, kGlossary));
-        fe.key(VK_SPACE);
-    });
+    INT answer = 0;
+    glossary_raises_box([this](HWND) { return owner; }, dlg, answer);
     then([&] { fe.key(VK_RETURN); });
     then([&] {
         active_after = probe::active();

@@ -115,6 +115,18 @@ TEST(TtyText, OneCellPerCharacterClippedToItsControl)
     EXPECT_EQ(row.substr(32), "Illustratio");
 }
 
+// The hit count stands where its control begins, inside the pixels of the
+// label before it: a text of another control never continues the label's cells.
+TEST(TtyText, NextControlsTextKeepsItsOwnPlace)
+{
+    TtyFrontEnd fe;
+    SIZE helv{6, 13};
+    RECT label{237, 100, 261, 113}, count{264, 100, 294, 113};
+    fe.text(237, 100, "Hits:", helv, 0, RGB(255, 255, 255), true, label);
+    fe.text(264, 100, "1", helv, 0, RGB(255, 255, 255), true, count);
+    EXPECT_EQ(fe.row_text(8).substr(47), "Hits: 1");
+}
+
 TEST(TtyText, AnsiBytesBecomeUnicode)
 {
     TtyFrontEnd fe;

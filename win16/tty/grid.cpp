@@ -224,7 +224,7 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     if (!empty(button_) && contains(button_, intersect(line, clip))) {
         CellRect b = to_cells(button_);
         col = b.left + std::max((b.right - b.left - int(ansi.size())) / 2, 0);
-    } else if (const TextSpan *under = span_under(x, y, int(cell.cx), int(cell.cy))) {
+    } else if (const TextSpan *under = span_under(x, y, int(cell.cx), int(cell.cy), clip)) {
         // A text that starts inside one drawn before on its line (the selected
         // part of an edit line, drawn again over its highlight) continues that
         // text's cells, or its characters would stand one cell off and repeat.
@@ -245,8 +245,8 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     constexpr size_t kSpans = 64;
     if (spans_.size() >= kSpans)
         spans_.erase(spans_.begin());
-    spans_.push_back(
-        TextSpan{x, y, int(cell.cx), int(cell.cy), int(ansi.size()), col, row, a.left, a.right});
+    spans_.push_back(TextSpan{x, y, int(cell.cx), int(cell.cy), int(ansi.size()), col, row, a.left,
+                              a.right, clip});
     if (row < a.top || row >= a.bottom)
         return;
     for (size_t i = 0; i < ansi.size(); ++i) {
@@ -458,7 +458,7 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
             a.bottom = std::min(a.bottom, line_row + 1);
         }
         // A highlight over part of a text takes the cells of those characters.
-        if (const TextSpan *t = span_under(r.left, r.top, 1, r.bottom - r.top, true)) {
+        if (const TextSpan *t = span_under(r.left, r.top, 1, r.bottom - r.top, clip, true)) {
             if (r.right <= t->x + t->length * t->cx && (r.left - t->x) % t->cx == 0 &&
                 (r.right - t->x) % t->cx == 0) {
                 a.top = std::max(a.top, t->row);
@@ -570,11 +570,11 @@ void TtyFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int 
         }
 }
 
-const TtyFrontEnd::TextSpan *TtyFrontEnd::span_under(int x, int y, int cx, int cy,
+const TtyFrontEnd::TextSpan *TtyFrontEnd::span_under(int x, int y, int cx, int cy, const RECT &clip,
                                                      bool at_start) const
 {
     for (auto it = spans_.rbegin(); it != spans_.rend(); ++it)
-        if (it->y == y && it->cy == cy && (cx == 1 || it->cx == cx) &&
+        if (same(it->clip, clip) && it->y == y && it->cy == cy && (cx == 1 || it->cx == cx) &&
             (x > it->x || (at_start && x == it->x)) && x < it->x + it->length * it->cx)
             return &*it;
     return nullptr;

@@ -148,12 +148,14 @@ private:
     struct TextSpan {
         int x, y, cx, cy, length, col, row;
         int first, last;  // the columns it may use
+        RECT clip;        // and the pixels
     };
     std::vector<TextSpan> spans_;  // the texts drawn last, to place the caret among them
     // The text drawn last whose characters run across pixel x of the line at y
-    // (a text of cell width cx, any when cx is 1, and height cy that starts left
-    // of x, or at x when `at_start`), or null.
-    const TextSpan *span_under(int x, int y, int cx, int cy, bool at_start = false) const;
+    // (a text of cell width cx, any when cx is 1, and height cy, drawn with the
+    // same clip rectangle, that starts left of x or at x when `at_start`), or null.
+    const TextSpan *span_under(int x, int y, int cx, int cy, const RECT &clip,
+                               bool at_start = false) const;
     ColourDepth depth_ = ColourDepth::Cube256;
     void *screen_ = nullptr;    // ncurses' SCREEN
     std::string saved_locale_;  // LC_CTYPE before `open`

@@ -183,6 +183,8 @@ TEST_F(Files, ScriptErrorsNameTheLine)
         {head + "1 DIALOG 0, 0, 10, 10\nCAPTION \"open\nBEGIN\nEND\n",
          "t.rc:3: the text has no closing quote"},
         {head + "/* never closed\n1 DIALOG\n", "t.rc:2: the comment has no end"},
+        {head + "1 DIALOG 0, 0, 10, 10\nCAPTION \"two\\\nlines\"\nSTYLE WS_NOPE\nBEGIN\nEND\n",
+         "t.rc:5: unknown name WS_NOPE"},
         {head + "\n1 MENU\n", "t.rc:3: the resource type MENU is not supported"},
         {head + "I ICON \"missing.ico\"\n", "t.rc:2: cannot find the icon file missing.ico"},
         {"1 DIALOG 0, 0, 10, 10\nBEGIN\nEND\n",

@@ -187,6 +187,8 @@ Token Lexer::text_token()
             continue;
         }
         char e = text_[pos_++];
+        if (e == '\n')
+            ++line_;  // kept in the text with its backslash, but a line all the same
         switch (e) {
         case '"':
             t.text += '"';

@@ -172,6 +172,7 @@ TEST_F(Loader, FailedLoadsLeaveNothingLoaded)
         {"KNOTMOD", false, 11, "no module image"},
         {"KBROKEN", false, 11, "kMissing"},
         {"KLONELY", false, 2, "KGHOST"},
+        {"KSLOT", false, 11, "kPeerTwice is no pointer variable"},
         {"KREFUSE", false, 20, "LibMain refused"},
         {"KTEST", true, 8, "local heap"},
         {"KCYCLEA", false, 11, "its imports lead back to itself"},

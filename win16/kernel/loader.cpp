@@ -11,6 +11,7 @@
 #include <win16/loader.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstring>
@@ -189,6 +190,18 @@ std::string import_text(const ImportEntry &imp)
            (imp.name ? std::string(imp.name) : std::to_string(imp.ordinal));
 }
 
+// Whether `slot`, found by dlsym, is a variable that can hold an address:
+// writing one into a routine of that name would break its code.
+bool is_pointer_variable(void *slot)
+{
+    Dl_info info{};
+    void *entry = nullptr;
+    if (!dladdr1(slot, &info, &entry, RTLD_DL_SYMENT) || !entry)
+        return false;
+    const auto *sym = static_cast<const ElfW(Sym) *>(entry);
+    return ELF64_ST_TYPE(sym->st_info) == STT_OBJECT && sym->st_size >= sizeof(void *);
+}
+
 // Loads each module that `m` imports and writes the address of the export
 // into the module's pointer that the import names.
 HINSTANCE resolve_imports(Module &m)
@@ -215,6 +228,10 @@ HINSTANCE resolve_imports(Module &m)
         void *slot = dlsym(m.library, imp.symbol);
         if (!slot)
             return fail(kNotAModule, m.name + ": no variable " + imp.symbol + " for the import " +
+                                         import_text(imp));
+        if (!is_pointer_variable(slot))
+            return fail(kNotAModule, m.name + ": " + imp.symbol +
+                                         " is no pointer variable for the import " +
                                          import_text(imp));
         std::memcpy(slot, &address, sizeof(address));
     }

@@ -208,6 +208,15 @@ TEST_F(ControlTest, ListBoxScrolls)
     EXPECT_EQ(r.top, -32);
     EXPECT_EQ(r.bottom, -16);
     EXPECT_EQ(SendMessage(list, LB_GETITEMRECT, 8, LPARAM(&r)), LB_ERR);
+
+    // Emptied and filled again (as a radio button of the hit list does), the
+    // list shows its first entries again.
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 0);
+    fill(list);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
 TEST_F(ControlTest, EditWrapsAtTheFormattingRectangle)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using win16::kCellHeight;
@@ -324,6 +325,24 @@ TEST(TtyText, SelectedPartOfALineKeepsItsCells)
         for (int col = 17; col < 25; ++col)
             got += fe.cell(col, 2).bg == kWhite ? '.' : 'x';
         EXPECT_EQ(got, c.marked) << c.from << ".." << c.to;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A window as large as the screen (the viewer) goes: the desktop painted
+// over the whole screen leaves nothing of its frame.
+TEST(TtyFrame, DesktopClearsAGoneScreenSizedWindow)
+{
+    TtyFrontEnd fe;
+    fe.part(kScreen, PartInfo{Part::WindowFrame, win16::kActive, "picture"}, kScreen);
+    ASSERT_EQ(fe.cell(0, 30).ch, U'│');
+    fe.fill(kScreen, RGB(0, 128, 128), kScreen);
+    for (auto [col, row] : {std::pair{0, 30}, {0, 36}, {60, 36}, {127, 10}}) {
+        EXPECT_EQ(fe.cell(col, row).ch, U' ') << col << "," << row;
+        EXPECT_EQ(fe.cell(col, row).bg, 0x008080u) << col << "," << row;
     }
 }
 

@@ -201,6 +201,11 @@ TtyFrontEnd::CellRect TtyFrontEnd::line_area(const RECT &line, const RECT &clip,
 
 void TtyFrontEnd::fill(const RECT &r, COLORREF colour, const RECT &clip)
 {
+    // The desktop painted over the whole screen: every window draws its
+    // frame again after it, and a window as large as the screen that has
+    // gone must not keep the desktop inside its old frame.
+    if (contains(intersect(r, clip), RECT{0, 0, kScreenWidth, kScreenHeight}))
+        frames_.clear();
     forget_covered(r, clip);
     CellRect a = drawable(r, clip);
     RECT hit = intersect(r, clip);

@@ -140,14 +140,17 @@ HWND child(const char *cls, const char *text, DWORD style, int x, int y, int w, 
 
 // Laid out in pixels of the system font (8 x 16) inside a window that an
 // 80 x 24 terminal shows whole: the keyword line at the top, the body
-// systems down the left, the page to their right.
+// systems and the buttons down the left, the page to their right.
 void create_children(HWND wnd)
 {
     book.wnd = wnd;
     child("Static", "Keyword:", SS_LEFT, 8, 6, 72, 16, IDC_KEYLABEL);
-    child("Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, 84, 6, 152, 16, IDC_KEYWORD);
-    child("Button", "Look up", WS_TABSTOP | BS_DEFPUSHBUTTON, 244, 3, 72, 22, IDC_LOOKUP);
-    child("Button", "Quit", WS_TABSTOP | BS_PUSHBUTTON, 322, 3, 60, 22, IDC_QUIT);
+    // The field takes the whole line and no more than the module keeps, so
+    // that every character typed shows and the caret stays in the field.
+    HWND field = child("Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, 84, 6, 308, 16, IDC_KEYWORD);
+    SendMessage(field, EM_LIMITTEXT, kKeywordSize - 1, 0);
+    child("Button", "Look up", WS_TABSTOP | BS_DEFPUSHBUTTON, 8, 190, 72, 22, IDC_LOOKUP);
+    child("Button", "Quit", WS_TABSTOP | BS_PUSHBUTTON, 88, 190, 60, 22, IDC_QUIT);
     for (int i = 0; i < 5; ++i)
         child("Button", kSystems[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0), 8, 39 + 26 * i,
               140, 16, INT(IDC_SYSTEM1 + i));

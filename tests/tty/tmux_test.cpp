@@ -259,6 +259,14 @@ TEST(TtyProgram, InteractiveBook)
             {"Tab BTab Down", "● Urinary"},
             {"Escape", "STATUS=0"},
         },
+        // A keyword as long as the module keeps shows whole in its field;
+        // what is typed beyond it is refused.
+        {
+            {"-l abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVW0123456789",
+             "Keyword:       abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVW "},
+            {"", "VW0", false},
+            {"Escape", "STATUS=0"},
+        },
     };
     for (const auto &steps : sessions) {
         Tmux t;

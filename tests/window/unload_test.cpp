@@ -13,9 +13,14 @@ TEST(Unload, AFreedModuleTakesItsClassesAndTheirWindows)
     ASSERT_GE(inst, HINSTANCE_ERROR) << win16::last_load_error();
     HWND hwnd = CreateWindow("KClassWnd", "k", WS_POPUP, 0, 0, 50, 50, 0, 0, inst, nullptr);
     ASSERT_NE(hwnd, 0);
+    // A global class serves any instance; it still goes with its module.
+    HWND global = CreateWindow("KGlobalWnd", "g", WS_POPUP, 0, 0, 50, 50, 0, 0, 0, nullptr);
+    ASSERT_NE(global, 0);
 
     FreeLibrary(inst);
     EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(IsWindow(global));
+    EXPECT_EQ(CreateWindow("KGlobalWnd", "g", WS_POPUP, 0, 0, 50, 50, 0, 0, 0, nullptr), 0);
     EXPECT_EQ(CreateWindow("KClassWnd", "k", WS_POPUP, 0, 0, 50, 50, 0, 0, inst, nullptr), 0);
 
     // Loaded again, the module registers its class afresh.

@@ -224,8 +224,7 @@ void drop_module_classes(HINSTANCE module)
     std::vector<HWND> doomed;
     for (HWND h : g_creation) {
         auto it = g_windows.find(h);
-        if (it != g_windows.end() && it->second->cls->instance == module &&
-            !it->second->cls->global)
+        if (it != g_windows.end() && it->second->cls->instance == module)
             doomed.push_back(h);
     }
     for (HWND h : doomed)

@@ -15,6 +15,10 @@ INT FAR PASCAL LibMain(HINSTANCE hLib, WORD wDataSeg, WORD cbHeapSize, LPSTR lps
     wc.lpfnWndProc = kClassWndProc;
     wc.hInstance = hLib;
     wc.lpszClassName = "KClassWnd";
+    if (!RegisterClass(&wc))
+        return 0;
+    wc.style = CS_GLOBALCLASS;
+    wc.lpszClassName = "KGlobalWnd";
     return RegisterClass(&wc) != 0;
 }
 

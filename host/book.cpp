@@ -7,6 +7,7 @@
 #include <win16/cp1252.h>
 #include <win16/dos.h>
 #include <win16/frontend.h>
+#include <win16/journal.h>
 #include <win16/loader.h>
 #include <win16/tty.h>
 
@@ -43,6 +44,18 @@ enum : INT {
 };
 
 const char kBookClass[] = "QuorvelBook";
+
+// What the user saw of a lookup: the module ends a keyword without hits at
+// once with a beep, and the book says so rather than that no page was chosen.
+struct LookupWatch : win16::Journal {
+    bool dialog = false, message = false;
+    void dialog_shown(HWND, LPCSTR) override { dialog = true; }
+    void message_box(std::string_view, const char *, UINT, HWND) override { message = true; }
+};
+
+// DISPLAYDIALOG; `nothing_found` tells that it ended with no dialog and no
+// message for the user.
+int display(HWND wnd, int system, LPSTR keyword, bool &nothing_found);
 
 struct Page {
     std::string heading, text;  // Windows ANSI
@@ -86,10 +99,12 @@ std::map<int, Page> read_pages(const std::filesystem::path &file)
     return pages;
 }
 
-void show_page(int page_id)
+void show_page(int page_id, bool nothing_found)
 {
     std::string heading, text;
-    if (page_id == 0) {
+    if (page_id == 0 && nothing_found) {
+        heading = "Nothing was found for this keyword.";
+    } else if (page_id == 0) {
         heading = "No page was chosen.";
     } else if (auto it = book.pages.find(page_id); it != book.pages.end()) {
         heading = it->second.heading + "  (page " + std::to_string(page_id) + ")";
@@ -128,8 +143,19 @@ void look_up()
     for (int i = 0; i < 5; ++i)
         if (IsDlgButtonChecked(book.wnd, IDC_SYSTEM1 + i))
             book.system = i + 1;
-    int page = book.display(book.wnd, WORD(book.system), keyword, kIndexPath);
-    show_page(page);
+    bool nothing_found = false;
+    int page = display(book.wnd, book.system, keyword, nothing_found);
+    show_page(page, nothing_found);
+}
+
+int display(HWND wnd, int system, LPSTR keyword, bool &nothing_found)
+{
+    LookupWatch watch;
+    win16::set_journal(&watch);
+    int page = book.display(wnd, WORD(system), keyword, kIndexPath);
+    win16::set_journal(nullptr);
+    nothing_found = page == 0 && !watch.dialog && !watch.message;
+    return page;
 }
 
 HWND child(const char *cls, const char *text, DWORD style, int x, int y, int w, int h, INT id)
@@ -279,6 +305,7 @@ int run_book(const BookOptions &options)
 
     int status = 0;
     int page = 0;
+    bool nothing_found = false;
     HWND wnd = create_book_window();
     if (!wnd) {
         status = -1;
@@ -286,7 +313,7 @@ int run_book(const BookOptions &options)
         char buf[kKeywordSize];
         std::snprintf(buf, sizeof(buf), "%s", keyword.c_str());
         SetDlgItemText(wnd, IDC_KEYWORD, buf);
-        page = book.display(wnd, WORD(options.system), buf, kIndexPath);
+        page = display(wnd, options.system, buf, nothing_found);
         if (book.wnd)
             DestroyWindow(book.wnd);
     } else {
@@ -308,7 +335,8 @@ int run_book(const BookOptions &options)
         std::printf("%d\n", page);
         if (page == 0) {
             // A keyword without hits ends at once with a beep: say what happened.
-            std::fprintf(stderr, "quorvel: no page was chosen\n");
+            std::fprintf(stderr, nothing_found ? "quorvel: nothing was found for this keyword\n"
+                                               : "quorvel: no page was chosen\n");
             return 1;
         }
         return 0;

@@ -215,6 +215,15 @@ TEST_F(TtySession, CancelPrintsNoPage)
     play(t, {{"Escape", "0\nquorvel: no page was chosen\nSTATUS=1"}});
 }
 
+TEST(TtyProgram, KeywordWithoutHitsSaysNothingWasFound)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    Tmux t;
+    t.start(program() + " --system 1 zzz");
+    play(t, {{"", "0\nquorvel: nothing was found for this keyword\nSTATUS=1"}});
+}
+
 // Every text of the hit list dialog shows whole: the labels, and the radio
 // buttons' texts apart from their marks and from each other.
 TEST(TtyProgram, HitListTextsShowWhole)
@@ -265,6 +274,12 @@ TEST(TtyProgram, InteractiveBook)
             {"-l abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVW0123456789",
              "Keyword:       abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVW "},
             {"", "VW0", false},
+            {"Escape", "STATUS=0"},
+        },
+        // A keyword without hits shows no dialog: the book says so, here and
+        // when the keyword comes with the command.
+        {
+            {"z z z Enter", "Nothing was found for this"},
             {"Escape", "STATUS=0"},
         },
     };

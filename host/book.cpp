@@ -293,7 +293,8 @@ int run_book(const BookOptions &options)
     HINSTANCE module = LoadLibrary("QUORVEL");
     if (module < HINSTANCE_ERROR) {
         leave_terminal();
-        return fail("the module QUORVEL cannot be loaded: " + win16::last_load_error());
+        return fail("the module QUORVEL cannot be loaded from " + options.module_dir.string() +
+                    ": " + win16::last_load_error());
     }
     book.display = reinterpret_cast<DisplayDialogFn>(
         reinterpret_cast<void (*)()>(GetProcAddress(module, "DISPLAYDIALOG")));

@@ -215,6 +215,24 @@ TEST_F(TtySession, CancelPrintsNoPage)
     play(t, {{"Escape", "0\nquorvel: no page was chosen\nSTATUS=1"}});
 }
 
+// A program copied away from its modules says where it looked for them, and
+// gives the terminal back.
+TEST(TtyProgram, MissingModulesNameTheirFolder)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("quorvel-tty-alone-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "bin");
+    fs::copy_file(QUORVEL_BIN, dir / "bin" / "quorvel", fs::copy_options::overwrite_existing);
+    Tmux t;
+    t.start((dir / "bin" / "quorvel").string() + " --title " + QUORVEL_TITLE);
+    const std::string where = "cannot be loaded from " + (dir / "lib" / "quorvel").string();
+    play(t, {{"", where.c_str()}, {"", "STATUS=2"}});
+    fs::remove_all(dir);
+}
+
 TEST(TtyProgram, KeywordWithoutHitsSaysNothingWasFound)
 {
     if (std::string why = missing(true); !why.empty())

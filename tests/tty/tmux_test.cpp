@@ -77,6 +77,8 @@ public:
         return true;
     }
     std::string screen() { return run(tmux() + " capture-pane -p -J"); }
+    // The screen with its attributes as escape sequences.
+    std::string screen_attributes() { return run(tmux() + " capture-pane -p -e"); }
     // Waits until the screen shows `text` (or does not, with `present` false).
     bool wait_for(const std::string &text, bool present = true)
     {
@@ -213,6 +215,26 @@ TEST_F(TtySession, MouseAlone)
 TEST_F(TtySession, CancelPrintsNoPage)
 {
     play(t, {{"Escape", "0\nquorvel: no page was chosen\nSTATUS=1"}});
+}
+
+// A terminal without colours still shows the chosen entry, reversed, when
+// the list does not have the focus.
+TEST(TtyProgram, SelectionShowsWithoutColours)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    Tmux t;
+    t.start("TERM=vt100 " + program() + " --system 1 stomach");
+    play(t, {{"", "Gastric glands"}, {"Down Tab", "Gastric glands"}});
+    bool reversed = false;
+    for (int i = 0; i < 50 && !reversed; ++i) {
+        reversed = t.screen_attributes().find("\x1b[7mThe stomach") != std::string::npos;
+        if (!reversed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(reversed) << t.screen_attributes();
+    t.keys("Escape");
+    EXPECT_TRUE(t.wait_for("STATUS=1")) << t.screen();
 }
 
 // A program copied away from its modules says where it looked for them, and

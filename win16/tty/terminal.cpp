@@ -29,6 +29,7 @@ namespace {
 // must still be recognised: 25 ms is long enough for any local terminal.
 constexpr int kEscDelayMs = 25;
 constexpr int kWheelLines = 3;
+constexpr uint32_t kNavy = 0x000080;  // the selection and the active caption bar
 
 bool env_says_truecolour()
 {
@@ -198,6 +199,10 @@ void TtyFrontEnd::redraw_terminal()
                 attr |= A_REVERSE;
             if (cl.attr & kAttrUnderline)
                 attr |= A_UNDERLINE;
+            // Without colours the selection and the active caption (navy) stand
+            // out reversed, or a chosen entry would not show.
+            if (!colour && cl.bg == kNavy)
+                attr |= A_REVERSE;
             int pair = colour ? colour_pair(cl.fg, cl.bg) : 0;
             wchar_t wch[2] = {wchar_t(cl.ch), 0};
             cchar_t cc;

@@ -38,7 +38,8 @@ static HWND ghBvWnd;         /* the viewer's window while it shows */
 static HGLOBAL ghBits;       /* the decoded picture: width x height 0xAARRGGBB, top row first */
 static INT gcxBits, gcyBits; /* its size in pixels */
 static char szBvPath[BV_PATHSIZE];
-static char szBvMsg[BV_MSGSIZE]; /* empty when the picture shows */
+static char szBvMsg[BV_MSGSIZE];                             /* empty when the picture shows */
+static char szBvCaption[BV_PATHSIZE + sizeof(szBvHint) + 4]; /* the path and how to close */
 
 /* The window class is registered when the viewer first shows something,
    not here: a viewer that never shows a picture needs none. */
@@ -166,8 +167,9 @@ void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner)
     fBitmap = nResult == BV_OK || nResult == BV_NOMEMORY;
     win16::journal().viewer(lpszPath, hwndOwner, fBitmap);
 
+    wsprintf(szBvCaption, "%s - %s", (LPSTR)szBvPath, (LPSTR)szBvHint);
     if (win16::front_end().shows_pictures() && ghBvWnd == 0 && bvRegister()) {
-        ghBvWnd = CreateWindow(szBvClass, szBvPath, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
+        ghBvWnd = CreateWindow(szBvClass, szBvCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                hwndOwner, 0, ghBvInst, NULL);
         if (ghBvWnd) {

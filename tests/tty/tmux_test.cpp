@@ -176,7 +176,7 @@ TEST_F(TtySession, LookUpGlossaryIllustrationAndArticle)
                 // The focus is back on Glossary; the arrow keys move on to the
                 // radio buttons, which check themselves.
                 {"Right Right", "The brain from the side"},
-                {"Tab Down Enter", "0003010.bmp"},
+                {"Tab Down Enter", "0003010.bmp - Press a key or click to close"},
                 {"", "▀▀▀▀▀▀▀▀"},
                 {"Space", "0003010.bmp", false},
                 // Back to the articles; the second, "The cerebellum", is page 3008.

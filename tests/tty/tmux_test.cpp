@@ -2,6 +2,7 @@
 // window, driven by keys, its screen read back with capture-pane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,12 @@ public:
         return true;
     }
     std::string screen() { return run(tmux() + " capture-pane -p -J"); }
+    void resize(int cols, int rows)
+    {
+        std::system(
+            (tmux() + " resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows))
+                .c_str());
+    }
     // The screen with its attributes as escape sequences.
     std::string screen_attributes() { return run(tmux() + " capture-pane -p -e"); }
     // Waits until the screen shows `text` (or does not, with `present` false).
@@ -235,6 +242,42 @@ TEST(TtyProgram, SelectionShowsWithoutColours)
     EXPECT_TRUE(reversed) << t.screen_attributes();
     t.keys("Escape");
     EXPECT_TRUE(t.wait_for("STATUS=1")) << t.screen();
+}
+
+// The widest run of half blocks on the screen: how wide the picture shows.
+size_t picture_width(const std::string &screen)
+{
+    size_t widest = 0, run = 0;
+    for (size_t i = 0; i + 2 < screen.size(); ++i) {
+        if (screen.compare(i, 3, "\u2580") == 0) {
+            widest = std::max(widest, ++run);
+            i += 2;
+        } else {
+            run = 0;
+        }
+    }
+    return widest;
+}
+
+// A picture is fitted anew when the terminal changes its size.
+TEST(TtyProgram, PictureFollowsTheTerminalSize)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    Tmux t;
+    t.start_sized(program() + " cerebellum", 80, 24);
+    play(t, {{"", "Zavizur ed aza Didez Adoz"},
+             {"Tab Tab Tab Right Right", "The brain from the side"},
+             {"Tab Down Enter", "Press a key or click to close"}});
+    const size_t before = picture_width(t.screen());
+    t.resize(120, 40);
+    bool wider = false;
+    for (int i = 0; i < 50 && !wider; ++i) {
+        wider = picture_width(t.screen()) > before + 20;
+        if (!wider)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(wider) << before << "\n" << t.screen();
 }
 
 // A program copied away from its modules says where it looked for them, and

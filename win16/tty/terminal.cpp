@@ -4,6 +4,7 @@
 #define NCURSES_WIDECHAR 1
 #include <win16/cp1252.h>
 #include <win16/tty.h>
+#include <windows.h>
 
 #include <curses.h>
 #include <term.h>
@@ -431,6 +432,10 @@ InputEvent TtyFrontEnd::next_event(bool wait)
             getmaxyx(stdscr, h, w);
             set_terminal_size(w, h);
             redraw_terminal();
+            // Everything is painted again for the new size: a picture is
+            // fitted to the terminal anew, and the view follows.
+            InvalidateRect(0, nullptr, TRUE);
+            return InputEvent{InputEvent::None};
         } else if (rc == KEY_CODE_YES) {
             decode_key(int(wch), true, false);
         } else if (wch == 27) {

@@ -59,12 +59,22 @@ int main(int argc, char **argv)
     book.module_dir = modules;
     std::string keyword;
     CLI::Option *title =
-        app.add_option("--title", book.title, "the title's root folder (holds INDEX and DP)");
+        app.add_option("--title", book.title, "the title's root folder (holds INDEX and DP)")
+            ->type_name("DIR");
     app.add_option("--system", book.system,
                    "body system: 1 digestive, 2 musculoskeletal, "
                    "3 nervous, 4 respiratory, 5 urinary")
-        ->check(CLI::Range(1, 5));
-    app.add_option("keyword", keyword, "look this keyword up at once");
+        ->type_name("N")
+        ->check(CLI::Validator(
+            [](std::string &value) -> std::string {
+                if (!value.empty() && value.size() < 4 &&
+                    value.find_first_not_of("0123456789") == std::string::npos &&
+                    std::stoi(value) >= 1 && std::stoi(value) <= 5)
+                    return "";
+                return "the body system is a number from 1 to 5, not '" + value + "'";
+            },
+            ""));
+    app.add_option("keyword", keyword, "look this keyword up at once")->type_name("KEYWORD");
 
     CLI::App *run = app.add_subcommand("run", "Play a session script and write its transcript");
     std::string script, transcript;

@@ -383,6 +383,22 @@ TEST(TtyProgram, MissingTitle)
     EXPECT_EQ(out.find("STATUS=0"), std::string::npos) << out;
 }
 
+// A body system that is no number from 1 to 5 is refused with a plain message.
+TEST(TtyProgram, BadBodySystems)
+{
+    if (std::string why = missing(false); !why.empty())
+        GTEST_SKIP() << why;
+    for (const char *system : {"abc", "0", "6", "-1", "2x"}) {
+        std::string out = run(std::string(QUORVEL_BIN) + " --system " + system +
+                              " heart </dev/null 2>&1; echo STATUS=$?");
+        EXPECT_NE(
+            out.find(std::string("the body system is a number from 1 to 5, not '") + system + "'"),
+            std::string::npos)
+            << out;
+        EXPECT_NE(out.find("STATUS=2"), std::string::npos) << out;
+    }
+}
+
 // Keywords that the title cannot hold are refused before the terminal is
 // taken, so these need none.
 TEST(TtyProgram, KeywordsThatCannotBeLookedUp)

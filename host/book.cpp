@@ -103,7 +103,8 @@ void show_page(int page_id, bool nothing_found)
 {
     std::string heading, text;
     if (page_id == 0 && nothing_found) {
-        heading = "Nothing was found for this keyword.";
+        heading =
+            std::string("Nothing was found for this keyword in ") + kSystems[book.system - 1] + ".";
     } else if (page_id == 0) {
         heading = "No page was chosen.";
     } else if (auto it = book.pages.find(page_id); it != book.pages.end()) {

@@ -7,6 +7,9 @@
 
 #include "script.h"
 
+// The hit list dialog's control ids come from the module's own header.
+#include "quorvel.h"
+
 #include <windows.h>
 #include <win16/cp1252.h>
 #include <win16/dos.h>
@@ -35,13 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-// The hit list dialog's controls.
-constexpr INT kHitList = 104;
-constexpr INT kHitCount = 102;
-constexpr INT kTopic = 107;
-constexpr INT kGlossaryButton = 106;
-constexpr INT kArticles = 109;
-constexpr INT kIllustrations = 110;
 
 // When a call's actions are used up the user closes its dialog: Escape, as
 // often as this.  Escape does not reach the dialog while the glossary popup
@@ -404,11 +400,11 @@ json Session::dialog_event() const
         HWND h = GetDlgItem(dialog_, id);
         return h ? utf8(info(h).text) : std::string();
     };
-    j["topic"] = text_of(kTopic);
-    j["hits"] = text_of(kHitCount);
+    j["topic"] = text_of(IDC_TOPIC);
+    j["hits"] = text_of(IDC_HITCOUNT);
     json list = json::array();
     int selection = -1;
-    if (HWND lb = GetDlgItem(dialog_, kHitList)) {
+    if (HWND lb = GetDlgItem(dialog_, IDC_HITLIST)) {
         win16::probe::WindowInfo l = info(lb);
         for (const std::string &entry : l.list) {
             list.push_back(utf8(entry));
@@ -426,9 +422,9 @@ json Session::dialog_event() const
         }
         return s;
     };
-    j["articles"] = button(kArticles, true);
-    j["illustrations"] = button(kIllustrations, true);
-    j["glossary"] = button(kGlossaryButton, false);
+    j["articles"] = button(IDC_ARTICLES, true);
+    j["illustrations"] = button(IDC_ILLUSTRATIONS, true);
+    j["glossary"] = button(IDC_GLOSSARY, false);
     j["focus"] = role(win16::probe::focus());
     return j;
 }
@@ -440,7 +436,7 @@ std::string Session::play(const Command &c, win16::HeadlessFrontEnd &fe)
     switch (c.kind) {
     case Command::Select:
     case Command::DblClick: {
-        HWND list = GetDlgItem(dialog_, kHitList);
+        HWND list = GetDlgItem(dialog_, IDC_HITLIST);
         if (!list) {
             return "the dialog has no list";
         }

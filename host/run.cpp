@@ -38,7 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-
 // When a call's actions are used up the user closes its dialog: Escape, as
 // often as this.  Escape does not reach the dialog while the glossary popup
 // has the focus (its text control takes the key), so the user closes the

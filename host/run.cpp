@@ -753,8 +753,7 @@ int Session::run(std::vector<Command> commands)
     win16::set_front_end(&fe);
     win16::set_journal(this);
     // The book's window is made before the script runs: the script's faults
-    // are meant for the module, and neither the book's class nor the window
-    // manager's own classes, registered with the first window, may take them.
+    // are meant for the module, and the book's own class must not take them.
     int status = make_book() ? 0 : 1;
     while (status == 0 && next_ < commands_.size()) {
         const Command &c = commands_[next_++];

@@ -199,6 +199,27 @@ TEST_F(Screen, FaultsFailOneRegistrationAndOneCreation)
     EXPECT_NE(top(), 0);
 }
 
+// The predefined classes are registered when the first class is looked up
+// or registered; a registration fault set before that is the program's.
+TEST(Faults, ARegistrationFaultIsUsedByTheProgramsClassNotByTheLayers)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "FirstOfTheProgram";
+    ASSERT_NE(RegisterClass(&wc), 0);
+
+    win16::faults::fail_next_register();
+    HWND first = CreateWindow("FirstOfTheProgram", "w", WS_POPUP, 0, 0, 40, 20, 0, 0, 0, nullptr);
+    EXPECT_NE(first, 0);
+    wc.lpszClassName = "SecondOfTheProgram";
+    EXPECT_EQ(RegisterClass(&wc), 0);
+    EXPECT_NE(RegisterClass(&wc), 0);
+    HWND button = CreateWindow("Button", "b", WS_POPUP, 0, 0, 40, 20, 0, 0, 0, nullptr);
+    EXPECT_NE(button, 0);
+    DestroyWindow(button);
+    DestroyWindow(first);
+}
+
 // The client area that each kind of frame leaves, for the windows of this
 // system: the glossary popup, a modal dialog, and controls.
 TEST(Geometry, ClientRectOfEachFrame)

@@ -24,6 +24,7 @@ namespace {
 std::vector<std::shared_ptr<WndClass>> g_classes;
 ATOM g_next_atom = 0xC000;
 bool g_controls_registered = false;
+bool g_registering_controls = false;  // the layer's own classes take no program's fault
 
 std::map<HWND, std::unique_ptr<Wnd>> g_windows;
 std::vector<HWND> g_creation;  // live windows in creation order
@@ -42,8 +43,10 @@ void ensure_control_classes()
     if (g_controls_registered)
         return;
     g_controls_registered = true;
+    g_registering_controls = true;
     if (register_control_classes)
         register_control_classes();
+    g_registering_controls = false;
 }
 
 // Local classes of the instance first, then the global ones.
@@ -243,7 +246,10 @@ ATOM WINAPI RegisterClass(const WNDCLASS FAR *lpwc)
     if (!lpwc || !lpwc->lpszClassName || IS_INTRESOURCE(lpwc->lpszClassName) ||
         !lpwc->lpfnWndProc || lpwc->cbClsExtra < 0 || lpwc->cbWndExtra < 0)
         return 0;
-    if (faults::take_register())
+    // The predefined classes come first, so that a registration fault set
+    // for a program's class is never used up by the layer's own.
+    ensure_control_classes();
+    if (!g_registering_controls && faults::take_register())
         return 0;
     const bool global = (lpwc->style & CS_GLOBALCLASS) != 0;
     for (auto &c : g_classes)

@@ -2,24 +2,21 @@
  * bitvue.cpp - BITVUE, the bitmap viewer.
  *
  * SHOWBITMAP (export 4) takes the DOS path of a bitmap file and the window
- * that owns the picture.  It reads the file through the drive table, tells
- * the journal, and - when someone looks at the screen - shows the picture
- * in a window of its own that fills the screen, until a key or a click.
- * A path that names no file, or a file that is not a bitmap, gets a line
- * in the same window instead.  The viewer writes no file.
+ * that owns the picture.  It reads the file and shows the picture in a
+ * window of its own that fills the screen, until a key or a click.  A path
+ * that names no file, or a file that is not a bitmap, gets a line in the
+ * same window instead.  The viewer writes no file.
  */
-#include <windows.h>
-
-#include <win16/frontend.h>
-#include <win16/gdi.h>
-#include <win16/journal.h>
-
+#include <stdio.h>
 #include <string.h>
+#include <windows.h>
 
 #include "bvdecode.h"
 
-#define BV_PATHSIZE 128 /* a DOS path as the caller gives it */
-#define BV_MSGSIZE 200  /* the line shown instead of a picture */
+#define BV_PATHSIZE 128      /* a DOS path as the caller gives it */
+#define BV_MSGSIZE 200       /* the line shown instead of a picture */
+#define BV_MAXFILE 0x400000L /* 4 MB: four times a 24-bit picture of the 640 x 480 screen */
+#define BV_CHUNK 4096        /* what one read asks for */
 
 extern "C" {
 INT FAR PASCAL LibMain(HINSTANCE hLib, WORD wDataSeg, WORD cbHeapSize, LPSTR lpszCmdLine);
@@ -32,11 +29,10 @@ static LRESULT FAR PASCAL bvWndProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
 static const char szBvClass[] = "BitVueWndClass";
 static const char szBvHint[] = "Press a key or click to close";
 
-static HINSTANCE ghBvInst;   /* this module */
-static BOOL gfBvClass;       /* the window class is registered */
-static HWND ghBvWnd;         /* the viewer's window while it shows */
-static HGLOBAL ghBits;       /* the decoded picture: width x height 0xAARRGGBB, top row first */
-static INT gcxBits, gcyBits; /* its size in pixels */
+static HINSTANCE ghBvInst; /* this module */
+static BOOL gfBvClass;     /* the window class is registered */
+static HWND ghBvWnd;       /* the viewer's window while it shows */
+static HGLOBAL ghDib;      /* the picture: a BITMAPINFOHEADER and its rows */
 static char szBvPath[BV_PATHSIZE];
 static char szBvMsg[BV_MSGSIZE];                             /* empty when the picture shows */
 static char szBvCaption[BV_PATHSIZE + sizeof(szBvHint) + 4]; /* the path and how to close */
@@ -90,29 +86,30 @@ static void bvCopy(LPSTR lpszDest, UINT cbDest, LPCSTR lpszSrc)
 static void bvPaint(HWND hWnd)
 {
     PAINTSTRUCT ps;
-    RECT rc, rcPic;
+    RECT rc;
     HDC hdc;
-    long cx, cy;
-    DWORD FAR *lpBits;
+    long cx, cy, cxBits, cyBits;
+    BITMAPINFOHEADER FAR *lpbi;
 
     hdc = BeginPaint(hWnd, &ps);
     GetClientRect(hWnd, &rc);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, RGB(255, 255, 255));
-    if (szBvMsg[0] == '\0' && ghBits && (lpBits = (DWORD FAR *)GlobalLock(ghBits)) != NULL) {
+    if (szBvMsg[0] == '\0' && ghDib && (lpbi = (BITMAPINFOHEADER FAR *)GlobalLock(ghDib)) != NULL) {
         /* As large as the window allows, its aspect kept, in the middle. */
+        cxBits = lpbi->biWidth;
+        cyBits = lpbi->biHeight;
         cx = rc.right - rc.left;
-        cy = (long)gcyBits * cx / gcxBits;
+        cy = cyBits * cx / cxBits;
         if (cy > rc.bottom - rc.top) {
             cy = rc.bottom - rc.top;
-            cx = (long)gcxBits * cy / gcyBits;
+            cx = cxBits * cy / cyBits;
         }
-        rcPic.left = (INT)(rc.left + (rc.right - rc.left - cx) / 2);
-        rcPic.top = (INT)(rc.top + (rc.bottom - rc.top - cy) / 2);
-        rcPic.right = (INT)(rcPic.left + cx);
-        rcPic.bottom = (INT)(rcPic.top + cy);
-        win16::draw_picture(hdc, rcPic, (const uint32_t *)lpBits, gcxBits, gcyBits);
-        GlobalUnlock(ghBits);
+        StretchDIBits(hdc, (INT)(rc.left + (rc.right - rc.left - cx) / 2),
+                      (INT)(rc.top + (rc.bottom - rc.top - cy) / 2), (INT)cx, (INT)cy, 0, 0,
+                      (INT)cxBits, (INT)cyBits, lpbi + 1, (BITMAPINFO FAR *)lpbi, DIB_RGB_COLORS,
+                      SRCCOPY);
+        GlobalUnlock(ghDib);
     } else {
         TextOut(hdc, 16, 16, szBvMsg, lstrlen(szBvMsg));
         TextOut(hdc, 16, 48, szBvHint, lstrlen(szBvHint));
@@ -142,17 +139,73 @@ static LRESULT FAR PASCAL bvWndProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
     return DefWindowProc(hWnd, message, wParam, lParam);
 }
 
-void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner)
+/* Reads the whole file named by the DOS path `lpszPath` into a new global
+   memory block.  Returns BV_OK, BV_NOFILE, BV_NOTBITMAP (unreadable, empty
+   or larger than any picture of a title) or BV_NOMEMORY. */
+static INT bvReadFile(LPCSTR lpszPath, HGLOBAL FAR *phFile, DWORD FAR *pcbFile)
 {
-    MSG msg;
-    BOOL fBitmap;
+    char sChunk[BV_CHUNK];
+    FILE *fp;
+    DWORD cbFile;
+    size_t n;
+    BYTE FAR *lpFile;
+    HGLOBAL hFile;
     INT nResult;
 
-    if (lpszPath == NULL)
-        lpszPath = (LPSTR) "";
-    bvCopy(szBvPath, sizeof(szBvPath), lpszPath);
+    *phFile = 0;
+    *pcbFile = 0;
+    fp = fopen(lpszPath, "rb");
+    if (fp == NULL)
+        return BV_NOFILE;
+    /* The size first, so that one block holds the file. */
+    cbFile = 0;
+    while (cbFile <= BV_MAXFILE && (n = fread(sChunk, 1, sizeof(sChunk), fp)) > 0)
+        cbFile += (DWORD)n;
+    nResult = BV_OK;
+    if (ferror(fp) || cbFile == 0 || cbFile > BV_MAXFILE)
+        nResult = BV_NOTBITMAP;
+    hFile = 0;
+    if (nResult == BV_OK) {
+        rewind(fp);
+        hFile = GlobalAlloc(GHND, cbFile);
+        lpFile = hFile ? (BYTE FAR *)GlobalLock(hFile) : NULL;
+        if (lpFile == NULL)
+            nResult = BV_NOMEMORY;
+        else {
+            if (ferror(fp) || fread(lpFile, 1, (size_t)cbFile, fp) != (size_t)cbFile)
+                nResult = BV_NOTBITMAP;
+            GlobalUnlock(hFile);
+        }
+    }
+    fclose(fp);
+    if (nResult != BV_OK) {
+        if (hFile)
+            GlobalFree(hFile);
+        return nResult;
+    }
+    *phFile = hFile;
+    *pcbFile = cbFile;
+    return BV_OK;
+}
+
+/* Puts the picture of the file that `lpszPath` names into ghDib, or the
+   line that says why there is none into szBvMsg. */
+static void bvLoad(LPSTR lpszPath)
+{
+    HGLOBAL hFile;
+    DWORD cbFile;
+    LPVOID lpFile;
+    INT nResult;
+
     szBvMsg[0] = '\0';
-    nResult = bvDecode(lpszPath, &ghBits, &gcxBits, &gcyBits);
+    nResult = bvReadFile(lpszPath, &hFile, &cbFile);
+    if (nResult == BV_OK) {
+        lpFile = GlobalLock(hFile);
+        nResult = lpFile ? bvDecode(lpFile, cbFile, &ghDib) : BV_NOMEMORY;
+        if (lpFile)
+            GlobalUnlock(hFile);
+        GlobalFree(hFile);
+    }
     switch (nResult) {
     case BV_NOFILE:
         wsprintf(szBvMsg, "Cannot show %s: no such file", (LPSTR)szBvPath);
@@ -164,11 +217,19 @@ void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner)
         wsprintf(szBvMsg, "Not enough memory to show %s", (LPSTR)szBvPath);
         break;
     }
-    fBitmap = nResult == BV_OK || nResult == BV_NOMEMORY;
-    win16::journal().viewer(lpszPath, hwndOwner, fBitmap);
+}
+
+void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner)
+{
+    MSG msg;
+
+    if (lpszPath == NULL)
+        lpszPath = (LPSTR) "";
+    bvCopy(szBvPath, sizeof(szBvPath), lpszPath);
+    bvLoad(lpszPath);
 
     wsprintf(szBvCaption, "%s - %s", (LPSTR)szBvPath, (LPSTR)szBvHint);
-    if (win16::front_end().shows_pictures() && ghBvWnd == 0 && bvRegister()) {
+    if (ghBvWnd == 0 && bvRegister()) {
         ghBvWnd = CreateWindow(szBvClass, szBvCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                hwndOwner, 0, ghBvInst, NULL);
@@ -193,8 +254,8 @@ void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner)
             ghBvWnd = 0;
         }
     }
-    if (ghBits) {
-        GlobalFree(ghBits);
-        ghBits = 0;
+    if (ghDib) {
+        GlobalFree(ghDib);
+        ghDib = 0;
     }
 }

@@ -1,59 +1,65 @@
 /*
- * bvdecode.cpp - reading a bitmap file of the title's disc into pixels:
- * the path through the drive table, the file through SDL's BMP reader,
- * which knows every Windows 3.x DIB (1, 4, 8 and 24 bits, RLE4 and RLE8)
- * and the OS/2 headers.
+ * bvdecode.cpp - a bitmap file's bytes through SDL's BMP reader into a
+ * 24-bit DIB.
  */
 #include "bvdecode.h"
 
-#include <win16/dos.h>
-
 #include <SDL.h>
 
-INT bvDecode(LPCSTR lpszPath, HGLOBAL FAR *phBits, INT FAR *pcx, INT FAR *pcy)
-{
-    SDL_Surface *pRead, *pArgb;
-    DWORD FAR *lpBits;
-    HGLOBAL hBits;
-    INT x, y, cx, cy;
+#include <string.h>
 
-    *phBits = 0;
-    *pcx = *pcy = 0;
-    auto hostPath = win16::dos::resolve(lpszPath);
-    if (!hostPath)
-        return BV_NOFILE;
-    pRead = SDL_LoadBMP(hostPath->c_str());
+INT bvDecode(const void FAR *lpFile, DWORD cbFile, HGLOBAL FAR *phDib)
+{
+    SDL_RWops *pRw;
+    SDL_Surface *pRead, *pBgr;
+    BITMAPINFOHEADER FAR *lpbi;
+    BYTE FAR *lpRows;
+    HGLOBAL hDib;
+    long cbRow;
+    INT y, cx, cy;
+
+    *phDib = 0;
+    if (lpFile == NULL || cbFile == 0 || cbFile > 0x7FFFFFFFUL)
+        return BV_NOTBITMAP;
+    pRw = SDL_RWFromConstMem(lpFile, (int)cbFile);
+    if (pRw == NULL)
+        return BV_NOMEMORY;
+    pRead = SDL_LoadBMP_RW(pRw, 1);
     if (pRead == NULL)
         return BV_NOTBITMAP;
-    pArgb = SDL_ConvertSurfaceFormat(pRead, SDL_PIXELFORMAT_ARGB8888, 0);
+    /* Bytes blue, green, red: the order of a 24-bit DIB. */
+    pBgr = SDL_ConvertSurfaceFormat(pRead, SDL_PIXELFORMAT_BGR24, 0);
     SDL_FreeSurface(pRead);
-    if (pArgb == NULL)
+    if (pBgr == NULL)
         return BV_NOTBITMAP;
-    if (pArgb->w <= 0 || pArgb->h <= 0 || pArgb->w > 32767 || pArgb->h > 32767) {
-        SDL_FreeSurface(pArgb);
+    if (pBgr->w <= 0 || pBgr->h <= 0 || pBgr->w > 32767 || pBgr->h > 32767) {
+        SDL_FreeSurface(pBgr);
         return BV_NOTBITMAP;
     }
-    cx = (INT)pArgb->w;
-    cy = (INT)pArgb->h;
-    hBits = GlobalAlloc(GHND, (DWORD)cx * (DWORD)cy * sizeof(DWORD));
-    lpBits = hBits ? (DWORD FAR *)GlobalLock(hBits) : NULL;
-    if (lpBits == NULL) {
-        if (hBits)
-            GlobalFree(hBits);
-        SDL_FreeSurface(pArgb);
+    cx = (INT)pBgr->w;
+    cy = (INT)pBgr->h;
+    cbRow = ((long)cx * 3 + 3) / 4 * 4;
+    hDib = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + (DWORD)cbRow * (DWORD)cy);
+    lpbi = hDib ? (BITMAPINFOHEADER FAR *)GlobalLock(hDib) : NULL;
+    if (lpbi == NULL) {
+        if (hDib)
+            GlobalFree(hDib);
+        SDL_FreeSurface(pBgr);
         return BV_NOMEMORY;
     }
-    /* A device-independent bitmap has no transparency. */
-    for (y = 0; y < cy; y++) {
-        const Uint32 *pRow =
-            (const Uint32 *)((const Uint8 *)pArgb->pixels + (long)y * pArgb->pitch);
-        for (x = 0; x < cx; x++)
-            lpBits[(long)y * cx + x] = pRow[x] | 0xFF000000u;
-    }
-    GlobalUnlock(hBits);
-    SDL_FreeSurface(pArgb);
-    *phBits = hBits;
-    *pcx = cx;
-    *pcy = cy;
+    lpbi->biSize = sizeof(BITMAPINFOHEADER);
+    lpbi->biWidth = cx;
+    lpbi->biHeight = cy;
+    lpbi->biPlanes = 1;
+    lpbi->biBitCount = 24;
+    lpbi->biCompression = BI_RGB;
+    lpbi->biSizeImage = (DWORD)cbRow * (DWORD)cy;
+    lpRows = (BYTE FAR *)(lpbi + 1);
+    for (y = 0; y < cy; y++)
+        memcpy(lpRows + (long)(cy - 1 - y) * cbRow,
+               (const Uint8 *)pBgr->pixels + (long)y * pBgr->pitch, (size_t)cx * 3);
+    GlobalUnlock(hDib);
+    SDL_FreeSurface(pBgr);
+    *phDib = hDib;
     return BV_OK;
 }

@@ -1,9 +1,10 @@
 /*
- * bvdecode.h - reading a bitmap file of the title's disc into pixels.
+ * bvdecode.h - turning the bytes of a .bmp file into a DIB the display
+ * takes.
  *
- * Kept apart from the viewer's window code because it needs the host's
- * C library (the drive table and the BMP reader), while the module's
- * sources see the DOS run time's headers.
+ * Kept apart from the viewer's window code because SDL's headers need the
+ * host's C library, while the viewer's own unit sees the DOS run time's
+ * <stdio.h>.  Only Windows types cross between the two.
  */
 #ifndef BVDECODE_H
 #define BVDECODE_H
@@ -15,9 +16,11 @@
 #define BV_NOTBITMAP 2 /* the file is not a bitmap that can be read */
 #define BV_NOMEMORY 3  /* no memory for the pixels */
 
-/* Decodes the bitmap named by the DOS path `lpszPath` into a new global
-   memory block of *pcx x *pcy pixels 0xAARRGGBB, top row first, every one
-   opaque.  The caller frees *phBits. */
-INT bvDecode(LPCSTR lpszPath, HGLOBAL FAR *phBits, INT FAR *pcx, INT FAR *pcy);
+/* Decodes the `cbFile` bytes of a bitmap file at `lpFile` (every Windows
+   3.x DIB: 1, 4, 8 and 24 bits, RLE4 and RLE8, and the OS/2 headers) into
+   a new global memory block holding a BITMAPINFOHEADER followed by the
+   rows of a 24-bit BI_RGB DIB, the bottom row first.  The caller frees
+   *phDib.  Returns BV_OK, BV_NOTBITMAP or BV_NOMEMORY. */
+INT bvDecode(const void FAR *lpFile, DWORD cbFile, HGLOBAL FAR *phDib);
 
 #endif /* BVDECODE_H */

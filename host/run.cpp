@@ -130,7 +130,12 @@ public:
     // The journal.
     void file_open(std::string_view path, std::string_view mode, bool ok) override
     {
-        emit({{"event", "open"}, {"path", utf8(path)}, {"mode", mode}, {"ok", ok}});
+        HINSTANCE by = win16::calling_module();
+        if (by && by == module_) {
+            emit({{"event", "open"}, {"path", utf8(path)}, {"mode", mode}, {"ok", ok}});
+        } else if (by && is_viewer(by)) {
+            viewer_path_ = std::string(path);
+        }
     }
     void message_box(std::string_view text, const char *caption, UINT style, HWND owner) override;
     void beep(UINT type) override { emit({{"event", "beep"}, {"type", type}}); }
@@ -149,21 +154,28 @@ public:
     }
     void window_created(HWND hwnd) override
     {
-        if (win16::probe::exists(hwnd) &&
-            same_class(win16::probe::info(hwnd).class_name, kPopupClass)) {
+        if (!win16::probe::exists(hwnd)) {
+            return;
+        }
+        win16::probe::WindowInfo info = win16::probe::info(hwnd);
+        if (same_class(info.class_name, kPopupClass)) {
             popups_.insert(hwnd);
-            popup_styles_[hwnd] = win16::probe::info(hwnd).style;
+            popup_styles_[hwnd] = info.style;
+        } else if (same_class(info.class_name, kViewerClass)) {
+            viewer_ = hwnd;
+            viewer_owner_ = info.owner;
+            viewer_bitmap_ = false;
         }
     }
     void window_shown(HWND hwnd, INT cmd) override;
     void window_destroyed(HWND hwnd) override;
     void dialog_shown(HWND dialog, LPCSTR template_name) override;
-    void viewer(std::string_view path, HWND owner, bool bitmap) override
+    void picture(HWND window, int width, int height) override
     {
-        emit({{"event", "viewer"},
-              {"path", utf8(path)},
-              {"owner", role(owner)},
-              {"bitmap", bitmap}});
+        (void)width, (void)height;
+        if (window != 0 && window == viewer_) {
+            viewer_bitmap_ = true;
+        }
     }
     void dialog_ended(HWND dialog, INT result) override
     {
@@ -187,6 +199,7 @@ private:
     void script_error(int line, const std::string &message);
     std::string role(HWND hwnd) const;
     bool is_quorvel(HINSTANCE module) const;
+    bool is_viewer(HINSTANCE module) const;
     HWND popup() const;
 
     int setup(const Command &c);
@@ -209,6 +222,13 @@ private:
     HINSTANCE module_ = 0;  // QUORVEL while the book holds it
     HCURSOR arrow_ = 0, wait_ = 0;
     std::optional<INT> libmain_, wep_;
+    // The viewer's window while it shows, what it opened and whom it
+    // belongs to, and whether it drew a bitmap: together they are the
+    // module's call of the viewer, reported when the window goes.
+    HWND viewer_ = 0;
+    HWND viewer_owner_ = 0;
+    std::string viewer_path_;
+    bool viewer_bitmap_ = false;
     HWND dialog_ = 0;              // the hit list dialog while it exists
     std::string after_;            // the action the next dialog event follows
     int implicit_escapes_ = 0;     // of this call
@@ -232,6 +252,12 @@ bool Session::is_quorvel(HINSTANCE module) const
 {
     const win16::ModuleImage *image = win16::module_image(module);
     return image && image->module_name && same_class(image->module_name, "QUORVEL");
+}
+
+bool Session::is_viewer(HINSTANCE module) const
+{
+    const win16::ModuleImage *image = win16::module_image(module);
+    return image && image->module_name && same_class(image->module_name, "BITVUE");
 }
 
 HWND Session::popup() const
@@ -300,6 +326,9 @@ void Session::message_box(std::string_view text, const char *caption, UINT style
 
 void Session::cursor(HCURSOR cursor)
 {
+    if (win16::calling_module() != module_ || !module_) {
+        return;
+    }
     json shape = cursor == arrow_ ? json("arrow") : cursor == wait_ ? json("wait") : json(cursor);
     emit({{"event", "cursor"}, {"shape", shape}});
 }
@@ -353,6 +382,14 @@ void Session::window_shown(HWND hwnd, INT cmd)
 
 void Session::window_destroyed(HWND hwnd)
 {
+    if (hwnd != 0 && hwnd == viewer_) {
+        viewer_ = 0;
+        emit({{"event", "viewer"},
+              {"path", utf8(viewer_path_)},
+              {"owner", role(viewer_owner_)},
+              {"bitmap", viewer_bitmap_}});
+        viewer_path_.clear();
+    }
     shown_popups_.erase(hwnd);
     popup_styles_.erase(hwnd);
     if (popups_.erase(hwnd)) {
@@ -522,6 +559,12 @@ std::string Session::play(const Command &c, win16::HeadlessFrontEnd &fe)
 void Session::idle(win16::HeadlessFrontEnd &fe)
 {
     if (stopped_) {
+        return;
+    }
+    // The user looks at the picture and closes it with a key that gives no
+    // character, so nothing else sees it.
+    if (viewer_ && win16::probe::exists(viewer_)) {
+        fe.key(VK_SHIFT);
         return;
     }
     HWND modal = win16::probe::modal();

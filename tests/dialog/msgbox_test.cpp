@@ -181,6 +181,25 @@ TEST_F(MessageBoxTest, BoxInsideADialogNestsItsModalLoop)
     EXPECT_EQ(focus_after, kGlossary);
 }
 
+// The probe names the innermost modal loop whose window still lives: a box
+// destroyed under its own loop gives the dialog back before its loop ends.
+TEST_F(MessageBoxTest, ModalIsTheInnermostLiveLoop)
+{
+    HWND dlg = 0, box = 0, after_box = 1;
+    INT answer = 0;
+    glossary_raises_box([](HWND hDlg) { return hDlg; }, dlg, answer);
+    then([&] {
+        box = probe::modal();
+        DestroyWindow(box);
+        after_box = probe::modal();
+    });
+    EXPECT_EQ(run(kHitList), IDCANCEL);
+    EXPECT_NE(box, 0);
+    EXPECT_NE(box, dlg);
+    EXPECT_EQ(after_box, dlg);
+    EXPECT_EQ(probe::modal(), 0);
+}
+
 // However long the text, the box and its buttons stay on the screen.
 TEST_F(MessageBoxTest, LongTextBoxStaysOnTheScreen)
 {

@@ -1,5 +1,6 @@
-// The viewer's bitmap reading: every kind of Windows 3.x bitmap file, built
-// byte by byte, decoded to the same 2 x 2 picture.
+// The viewer: every kind of Windows 3.x bitmap file, built byte by byte,
+// decoded to the same 2 x 2 picture; and the module as the lookup module
+// meets it, reading the file and showing it in its window.
 #include "bvdecode.h"
 
 #include <win16/dos.h>
@@ -7,6 +8,7 @@
 #include <win16/headless.h>
 #include <win16/journal.h>
 #include <win16/loader.h>
+#include <win16/probe.h>
 
 #include <gtest/gtest.h>
 
@@ -88,27 +90,19 @@ const std::vector<uint32_t> kFour = {kRed, kGreen, kBlue, kWhite};
 const std::vector<uint32_t> kSixteen = {kRed, kGreen, kBlue, kWhite, 0, 0, 0, 0,
                                         0,    0,      0,     0,      0, 0, 0, 0};
 
-class BitVueDecode : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("bitvue_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir_ / "DP" / "0001");
-        win16::dos::mount('E', dir_);
-    }
-    void TearDown() override
-    {
-        win16::dos::unmount('E');
-        fs::remove_all(dir_);
-    }
-    void write(const std::string &name, const std::string &data)
-    {
-        std::ofstream(dir_ / "DP" / "0001" / name, std::ios::binary) << data;
-    }
-    fs::path dir_;
-};
+// The colour of pixel (x, y) of a 24-bit DIB as 0xRRGGBB, y from the top.
+uint32_t dib_pixel(HGLOBAL dib, int x, int y)
+{
+    const BITMAPINFOHEADER *bi = static_cast<const BITMAPINFOHEADER *>(GlobalLock(dib));
+    const BYTE *rows = reinterpret_cast<const BYTE *>(bi + 1);
+    const long stride = (bi->biWidth * 3 + 3) / 4 * 4;
+    const BYTE *p = rows + (bi->biHeight - 1 - y) * stride + x * 3;
+    uint32_t c = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    GlobalUnlock(dib);
+    return c;
+}
 
-TEST_F(BitVueDecode, EveryKindOfBitmap)
+TEST(BitVueDecode, EveryKindOfBitmap)
 {
     struct Case {
         const char *name;
@@ -122,175 +116,177 @@ TEST_F(BitVueDecode, EveryKindOfBitmap)
         {"RLE8", bmp(8, 1, kFour, bytes({1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1}))},
         {"RLE4", bmp(4, 2, kSixteen, bytes({2, 0x23, 0, 0, 2, 0x01, 0, 0, 0, 1}))},
         {"OS/2 4 bits", bmp(4, 0, kSixteen, bytes({0x23, 0, 0, 0, 0x01, 0, 0, 0}), true)},
+        {"1 bit", bmp(1, 0, {kRed, kBlue}, bytes({0x40, 0, 0, 0, 0x80, 0, 0, 0}))},
     };
     for (const Case &c : table) {
         SCOPED_TRACE(c.name);
-        write("0001234.bmp", c.file);
         HGLOBAL h = 0;
-        INT cx = 0, cy = 0;
-        ASSERT_EQ(bvDecode("E:\\dp\\0001\\0001234.bmp", &h, &cx, &cy), BV_OK);
-        ASSERT_EQ(cx, 2);
-        ASSERT_EQ(cy, 2);
-        const uint32_t *px = static_cast<const uint32_t *>(GlobalLock(h));
-        ASSERT_NE(px, nullptr);
-        EXPECT_EQ(px[0], 0xFF000000 | kRed);
-        EXPECT_EQ(px[1], 0xFF000000 | kGreen);
-        EXPECT_EQ(px[2], 0xFF000000 | kBlue);
-        EXPECT_EQ(px[3], 0xFF000000 | kWhite);
+        ASSERT_EQ(bvDecode(c.file.data(), DWORD(c.file.size()), &h), BV_OK);
+        const BITMAPINFOHEADER *bi = static_cast<const BITMAPINFOHEADER *>(GlobalLock(h));
+        ASSERT_NE(bi, nullptr);
+        EXPECT_EQ(bi->biWidth, 2);
+        EXPECT_EQ(bi->biHeight, 2);
+        EXPECT_EQ(bi->biBitCount, 24);
+        EXPECT_EQ(bi->biCompression, DWORD(BI_RGB));
         GlobalUnlock(h);
+        if (std::string(c.name) == "1 bit") {
+            EXPECT_EQ(dib_pixel(h, 0, 0), kBlue);
+            EXPECT_EQ(dib_pixel(h, 1, 0), kRed);
+            EXPECT_EQ(dib_pixel(h, 0, 1), kRed);
+            EXPECT_EQ(dib_pixel(h, 1, 1), kBlue);
+        } else {
+            EXPECT_EQ(dib_pixel(h, 0, 0), kRed);
+            EXPECT_EQ(dib_pixel(h, 1, 0), kGreen);
+            EXPECT_EQ(dib_pixel(h, 0, 1), kBlue);
+            EXPECT_EQ(dib_pixel(h, 1, 1), kWhite);
+        }
         GlobalFree(h);
     }
 }
 
-TEST_F(BitVueDecode, OneBitUsesItsPalette)
+TEST(BitVueDecode, WhatIsNoBitmap)
 {
-    write("0001000.bmp", bmp(1, 0, {0x000000, 0xFFFFFF}, bytes({0x80, 0, 0, 0, 0x40, 0, 0, 0})));
-    HGLOBAL h = 0;
-    INT cx = 0, cy = 0;
-    ASSERT_EQ(bvDecode("e:\\DP\\0001\\0001000.BMP", &h, &cx, &cy), BV_OK);
-    const uint32_t *px = static_cast<const uint32_t *>(GlobalLock(h));
-    EXPECT_EQ(px[0], 0xFF000000u);
-    EXPECT_EQ(px[1], 0xFFFFFFFFu);
-    EXPECT_EQ(px[2], 0xFFFFFFFFu);
-    EXPECT_EQ(px[3], 0xFF000000u);
-    GlobalUnlock(h);
-    GlobalFree(h);
-}
-
-TEST_F(BitVueDecode, WhatCannotBeShown)
-{
-    write("text.bmp", "This is not a picture.\r\n");
-    write("short.bmp", bmp(24, 0, {}, "").substr(0, 20));
-    fs::create_directories(dir_ / "DP" / "0001" / "folder.bmp");
+    const std::string text = "This is not a picture.\r\n";
+    const std::string shortened = bmp(24, 0, {}, "").substr(0, 20);
     struct Case {
-        const char *path;
-        INT result;
-    } table[] = {
-        {"E:\\dp\\0001\\0009999.bmp", BV_NOFILE},
-        {"E:\\dp\\0002\\0002000.bmp", BV_NOFILE},
-        {"Q:\\dp\\0001\\0001234.bmp", BV_NOFILE},  // no such drive
-        {"", BV_NOFILE},
-        {"E:\\dp\\0001\\text.bmp", BV_NOTBITMAP},
-        {"E:\\dp\\0001\\short.bmp", BV_NOTBITMAP},
-        {"E:\\dp\\0001\\folder.bmp", BV_NOTBITMAP},
-    };
+        const char *what;
+        const std::string &file;
+    } table[] = {{"text", text}, {"a header cut short", shortened}};
     for (const Case &c : table) {
         HGLOBAL h = HGLOBAL(1);
-        INT cx = 1, cy = 1;
-        EXPECT_EQ(bvDecode(c.path, &h, &cx, &cy), c.result) << c.path;
-        EXPECT_EQ(h, 0) << c.path;
+        EXPECT_EQ(bvDecode(c.file.data(), DWORD(c.file.size()), &h), BV_NOTBITMAP) << c.what;
+        EXPECT_EQ(h, 0) << c.what;
     }
+    HGLOBAL h = HGLOBAL(1);
+    EXPECT_EQ(bvDecode(nullptr, 0, &h), BV_NOTBITMAP);
 }
 
-}  // namespace
-
-namespace {
-
-// The viewer as the module meets it: loaded by the loader, export 4 called
-// with a path and an owner.  Headless, it only tells the journal.
-struct ViewerCall {
-    std::string path;
-    HWND owner;
-    bool bitmap;
-};
-
-class ViewerJournal : public win16::Journal {
-public:
-    void viewer(std::string_view dos_path, HWND owner, bool bitmap) override
+// The viewer as the lookup module meets it: loaded by the loader, export 4
+// called with a path and an owner.  It shows its window until a key, which
+// the user here gives as soon as the window waits for one.
+class Viewer : public testing::Test, public win16::Journal {
+protected:
+    void SetUp() override
     {
-        calls.push_back(ViewerCall{std::string(dos_path), owner, bitmap});
+        dir_ = fs::temp_directory_path() / ("bitvue_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "DP" / "0001");
+        win16::dos::mount('E', dir_);
+        win16::set_module_path({QUORVEL_MODULE_DIR});
+        viewer_ = LoadLibrary("BITVUE");
+        ASSERT_GE(viewer_, HINSTANCE_ERROR) << win16::last_load_error();
+        fe_.on_idle([this](win16::HeadlessFrontEnd &fe) {
+            if (showing_ && win16::probe::exists(showing_))
+                fe.key(VK_SHIFT);
+        });
+        win16::set_front_end(&fe_);
+        win16::set_journal(this);
     }
-    void window_created(HWND) override { ++windows; }
-    std::vector<ViewerCall> calls;
-    int windows = 0;
+    void TearDown() override
+    {
+        win16::set_journal(nullptr);
+        win16::set_front_end(nullptr);
+        win16::faults::heal();
+        if (viewer_ >= HINSTANCE_ERROR)
+            FreeLibrary(viewer_);
+        win16::dos::unmount('E');
+        fs::remove_all(dir_);
+    }
+    void write(const std::string &name, const std::string &data)
+    {
+        std::ofstream(dir_ / "DP" / "0001" / name, std::ios::binary) << data;
+    }
+    void show(const char *dos_path, HWND owner)
+    {
+        using ShowBitmapFn = void(FAR PASCAL *)(LPSTR, HWND);
+        FARPROC by_ordinal = GetProcAddress(viewer_, MAKEINTRESOURCE(4));
+        ASSERT_NE(by_ordinal, nullptr);
+        ASSERT_EQ(by_ordinal, GetProcAddress(viewer_, "SHOWBITMAP"));
+        char path[80];
+        std::snprintf(path, sizeof(path), "%s", dos_path);
+        reinterpret_cast<ShowBitmapFn>(reinterpret_cast<void (*)()>(by_ordinal))(path, owner);
+    }
+
+    // The journal.
+    void file_open(std::string_view path, std::string_view mode, bool ok) override
+    {
+        if (win16::calling_module() == viewer_)
+            opens.push_back(std::string(path) + " " + std::string(mode) + (ok ? "" : " failed"));
+    }
+    void window_created(HWND hwnd) override
+    {
+        if (win16::probe::info(hwnd).class_name != "BitVueWndClass")
+            return;
+        showing_ = hwnd;
+        owners.push_back(win16::probe::info(hwnd).owner);
+        captions.push_back(win16::probe::info(hwnd).text);
+    }
+    void picture(HWND hwnd, int width, int height) override
+    {
+        if (hwnd == showing_)
+            pictures.push_back(std::to_string(width) + "x" + std::to_string(height));
+    }
+
+    std::vector<std::string> opens, captions, pictures;
+    std::vector<HWND> owners;
+    fs::path dir_;
+    HINSTANCE viewer_ = 0;
+    HWND showing_ = 0;
+    win16::HeadlessFrontEnd fe_;
 };
 
-using ShowBitmapFn = void(FAR PASCAL *)(LPSTR, HWND);
-
-TEST_F(BitVueDecode, HeadlessViewerTellsTheJournalAndShowsNothing)
+TEST_F(Viewer, ReadsTheFileAndShowsWhatItHolds)
 {
     write("0001234.bmp", bmp(8, 0, kFour, bytes({2, 3, 0, 0, 0, 1, 0, 0})));
     write("text.bmp", "not a picture");
-    win16::set_module_path({QUORVEL_MODULE_DIR});
-    HINSTANCE viewer = LoadLibrary("BITVUE");
-    ASSERT_GE(viewer, HINSTANCE_ERROR) << win16::last_load_error();
-    FARPROC by_ordinal = GetProcAddress(viewer, MAKEINTRESOURCE(4));
-    ASSERT_NE(by_ordinal, nullptr);
-    EXPECT_EQ(by_ordinal, GetProcAddress(viewer, "SHOWBITMAP"));
-    auto show = reinterpret_cast<ShowBitmapFn>(reinterpret_cast<void (*)()>(by_ordinal));
-
-    win16::HeadlessFrontEnd fe;
-    win16::set_front_end(&fe);
-    ViewerJournal j;
-    win16::set_journal(&j);
+    fs::create_directories(dir_ / "DP" / "0001" / "folder.bmp");
+    HWND book =
+        CreateWindow("Static", "book", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
+    ASSERT_NE(book, 0);
     struct Case {
         const char *path;
-        bool bitmap;
+        const char *open;  // what the journal hears of the viewer's open
+        bool picture;
     } table[] = {
-        {"E:\\dp\\0001\\0001234.bmp", true},
-        {"E:\\dp\\0001\\0009999.bmp", false},
-        {"E:\\dp\\0001\\text.bmp", false},
+        {"E:\\dp\\0001\\0001234.bmp", "E:\\dp\\0001\\0001234.bmp rb", true},
+        {"e:\\DP\\0001\\0001234.BMP", "e:\\DP\\0001\\0001234.BMP rb", true},
+        {"E:\\dp\\0001\\0009999.bmp", "E:\\dp\\0001\\0009999.bmp rb failed", false},
+        {"Q:\\dp\\0001\\0001234.bmp", "Q:\\dp\\0001\\0001234.bmp rb failed", false},
+        {"E:\\dp\\0001\\text.bmp", "E:\\dp\\0001\\text.bmp rb", false},
+        {"E:\\dp\\0001\\folder.bmp", "E:\\dp\\0001\\folder.bmp rb failed", false},
+        {"", " rb failed", false},
     };
     for (const Case &c : table) {
-        char path[80];
-        std::snprintf(path, sizeof(path), "%s", c.path);
-        show(path, HWND(0x1234));
+        SCOPED_TRACE(c.path);
+        opens.clear();
+        pictures.clear();
+        owners.clear();
+        show(c.path, book);
+        EXPECT_EQ(opens, std::vector<std::string>{c.open});
+        EXPECT_EQ(!pictures.empty(), c.picture);
+        for (const std::string &p : pictures)
+            EXPECT_EQ(p, "2x2");
+        EXPECT_EQ(owners, std::vector<HWND>{book});
+        EXPECT_FALSE(win16::probe::exists(showing_)) << "the key closed it";
     }
-    win16::set_journal(nullptr);
-    win16::set_front_end(nullptr);
-    ASSERT_EQ(j.calls.size(), std::size(table));
-    for (size_t i = 0; i < std::size(table); ++i) {
-        EXPECT_EQ(j.calls[i].path, table[i].path);
-        EXPECT_EQ(j.calls[i].owner, HWND(0x1234));
-        EXPECT_EQ(j.calls[i].bitmap, table[i].bitmap) << table[i].path;
-    }
-    EXPECT_EQ(j.windows, 0);
-    FreeLibrary(viewer);
+    ASSERT_FALSE(captions.empty());
+    EXPECT_EQ(captions[0], "E:\\dp\\0001\\0001234.bmp - Press a key or click to close");
+    DestroyWindow(book);
 }
 
-// A front end that someone looks at, without a terminal: its input ends at once.
-struct LookedAt : win16::HeadlessFrontEnd {
-    bool shows_pictures() override { return true; }
-};
-
 // The viewer registers its window class when it first shows a picture, so a
-// registration that fails is the class's of whoever registers next, and a
-// viewer that shows nothing has registered nothing.  When it cannot
-// register, it shows nothing and returns.
-TEST_F(BitVueDecode, ClassIsRegisteredWhenAPictureFirstShows)
+// registration that fails is the class's of whoever registers next.  When
+// it cannot register, it shows nothing and returns.
+TEST_F(Viewer, ClassIsRegisteredWhenAPictureFirstShows)
 {
     write("0001234.bmp", bmp(8, 0, kFour, bytes({2, 3, 0, 0, 0, 1, 0, 0})));
-    char path[] = "E:\\dp\\0001\\0001234.bmp";
-    win16::set_module_path({QUORVEL_MODULE_DIR});
     win16::faults::fail_next_register();
-    HINSTANCE viewer = LoadLibrary("BITVUE");
-    ASSERT_GE(viewer, HINSTANCE_ERROR) << "the load registers nothing";
-    auto show = reinterpret_cast<ShowBitmapFn>(
-        reinterpret_cast<void (*)()>(GetProcAddress(viewer, MAKEINTRESOURCE(4))));
-    ViewerJournal j;
-    win16::set_journal(&j);
-
-    win16::HeadlessFrontEnd headless;
-    win16::set_front_end(&headless);
-    show(path, 0);
-    EXPECT_TRUE(win16::faults::take_register())
-        << "nothing was registered on the headless front end";
-
-    LookedAt screen;
-    win16::set_front_end(&screen);
-    win16::faults::fail_next_register();
-    show(path, 0);
-    EXPECT_EQ(j.windows, 0) << "no class, no window";
-    show(path, 0);
-    EXPECT_EQ(j.windows, 1) << "registered at the next show";
-    show(path, 0);
-    EXPECT_EQ(j.windows, 2) << "and once only";
-    EXPECT_EQ(j.calls.size(), 4u);
-
-    win16::faults::heal();
-    win16::set_journal(nullptr);
-    win16::set_front_end(nullptr);
-    FreeLibrary(viewer);
+    show("E:\\dp\\0001\\0001234.bmp", 0);
+    EXPECT_TRUE(captions.empty()) << "no class, no window";
+    show("E:\\dp\\0001\\0001234.bmp", 0);
+    EXPECT_EQ(captions.size(), 1u) << "registered at the next show";
+    show("E:\\dp\\0001\\0001234.bmp", 0);
+    EXPECT_EQ(captions.size(), 2u) << "and once only";
+    EXPECT_EQ(opens.size(), 3u);
 }
 
 }  // namespace

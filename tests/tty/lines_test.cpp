@@ -2,7 +2,6 @@
 // of a control on the row after the one before, whatever the font's height.
 #include <win16/tty.h>
 
-#include "internal.h"
 #include "pump.h"
 
 #include <windows.h>
@@ -78,7 +77,7 @@ TEST(TtyLines, EveryLineOfAControlOnTheNextRow)
                                     INT(c.height), parent, HMENU(1), 0, nullptr);
             ASSERT_NE(ctl, 0);
             if (c.dialog_font)
-                SendMessage(ctl, WM_SETFONT, WPARAM(win16::user::dialog_font("Helv", 8)), 0);
+                SendMessage(ctl, WM_SETFONT, WPARAM(dialog_font()), 0);
             if (cls == "ListBox")
                 for (const std::string &w : words)
                     SendMessage(ctl, LB_ADDSTRING, 0, LPARAM(w.c_str()));
@@ -157,7 +156,7 @@ TEST(TtyLines, ButtonTextsShowWholeBesideTheirMarks)
         ASSERT_NE(articles, 0);
         ASSERT_NE(illustrations, 0);
         for (HWND b : {articles, illustrations})
-            SendMessage(b, WM_SETFONT, WPARAM(win16::user::dialog_font("Helv", 8)), 0);
+            SendMessage(b, WM_SETFONT, WPARAM(dialog_font()), 0);
         SendMessage(articles, BM_SETCHECK, BST_CHECKED, 0);
         SetFocus(illustrations);
         pump(fe);

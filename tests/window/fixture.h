@@ -17,6 +17,12 @@
 
 namespace wintest {
 
+// The dialog font ("Helv" 8), as a program asks for it.
+inline HFONT dialog_font()
+{
+    return CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Helv");
+}
+
 struct Msg {
     HWND hwnd;
     UINT msg;

@@ -2,8 +2,6 @@
 // non-client clicks, and the headless front end's queue.
 #include "fixture.h"
 
-#include "internal.h"
-
 using namespace wintest;
 using win16::InputEvent;
 
@@ -223,7 +221,7 @@ TEST_F(Screen, IdleHandlerFeedsTheLoopAndQuitEndsItForGood)
         DispatchMessage(&m);
     EXPECT_EQ(keys, 1);
     EXPECT_EQ(idles, 2);
-    EXPECT_TRUE(win16::user::input_ended());
+    EXPECT_FALSE(GetMessage(&m, 0, 0, 0));
     // Every later loop ends at once, also after a posted message is taken.
     PostMessage(w, WM_USER, 0, 0);
     EXPECT_TRUE(GetMessage(&m, 0, 0, 0));

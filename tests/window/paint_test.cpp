@@ -2,8 +2,6 @@
 // the frame parts, and the GDI objects.
 #include "fixture.h"
 
-#include "internal.h"
-
 #include <win16/loader.h>
 
 using namespace wintest;
@@ -41,9 +39,12 @@ struct Recorder : win16::HeadlessFrontEnd {
                          std::string(info.caption), info.state});
     }
     std::vector<RECT> pictures;
-    void picture(const RECT &r, const uint32_t *, int, int, const RECT &) override
+    std::vector<uint32_t> last_pixels;  // of the last picture, top row first
+    void picture(const RECT &r, const uint32_t *pixels, int width, int height,
+                 const RECT &) override
     {
         pictures.push_back(r);
+        last_pixels.assign(pixels, pixels + size_t(width) * size_t(height));
     }
     void flush() override { ++flushes; }
 };
@@ -169,7 +170,7 @@ TEST_F(Paint, TextIsPlacedInScreenPixelsAndClippedToTheClient)
         SetTextColor(dc, RGB(1, 2, 3));
         TextOut(dc, 2, 3, "Heart", 5);
         EXPECT_EQ(LOWORD(GetTextExtent(dc, "Heart", 5)), 40);
-        SelectObject(dc, win16::user::dialog_font("Helv", 8));
+        SelectObject(dc, dialog_font());
         EXPECT_EQ(GetTextExtent(dc, "Heart", 5), DWORD(MAKELONG(30, 13)));
         EndPaint(h, &ps);
         *r = 0;
@@ -228,7 +229,7 @@ TEST_F(Paint, IconsAreFoundByNameOrNumberAndDrawnAsPictures)
     static const uint32_t pixels[4] = {0xFF000000, 0xFFFFFFFF, 0x00000000, 0xFF0000FF};
     static const IconImage icons[] = {
         {"QuorvelIcon", 0, 2, 2, 4, pixels},
-        {nullptr, 7, 2, 2, 4, pixels},
+        {nullptr, 7, 1, 1, 4, pixels},
     };
     static ModuleImage image{};
     image.module_name = "ICONS";
@@ -245,7 +246,6 @@ TEST_F(Paint, IconsAreFoundByNameOrNumberAndDrawnAsPictures)
     EXPECT_EQ(LoadIcon(inst, "#7"), seven);
     EXPECT_EQ(LoadIcon(inst, "Missing"), 0);
     EXPECT_EQ(LoadIcon(inst, MAKEINTRESOURCE(8)), 0);
-    EXPECT_EQ(win16::user::icon_image(named), &icons[0]);
 
     HWND w = top(WS_POPUP | WS_VISIBLE, 0, {50, 60, 150, 160});
     idle();
@@ -253,8 +253,72 @@ TEST_F(Paint, IconsAreFoundByNameOrNumberAndDrawnAsPictures)
     HDC dc = GetDC(w);
     EXPECT_TRUE(DrawIcon(dc, 3, 4, named));
     ReleaseDC(w, dc);
-    ASSERT_EQ(rec_.pictures.size(), 1u);
+    dc = GetDC(w);
+    EXPECT_TRUE(DrawIcon(dc, 3, 4, seven));
+    ReleaseDC(w, dc);
+    ASSERT_EQ(rec_.pictures.size(), 2u);
     EXPECT_TRUE(rec_.pictures[0] == (RECT{53, 64, 55, 66}));
+    EXPECT_TRUE(rec_.pictures[1] == (RECT{53, 64, 54, 65}));  // each handle its own icon
+}
+
+// A 2 x 2 DIB whose top row is red, green and bottom row blue, white, in
+// every depth the display takes: the picture comes out top row first.
+TEST_F(Paint, StretchDIBitsDrawsEveryDepthTopRowFirst)
+{
+    struct Dib {
+        BITMAPINFOHEADER h;
+        RGBQUAD colours[4];
+    };
+    const RGBQUAD red{0, 0, 0xFF, 0}, green{0, 0xFF, 0, 0}, blue{0xFF, 0, 0, 0},
+        white{0xFF, 0xFF, 0xFF, 0};
+    struct Case {
+        const char *what;
+        WORD bits;
+        DWORD compression;
+        std::vector<BYTE> rows;  // bottom row first, each padded to four bytes
+        INT result;
+    } table[] = {
+        {"24 bits",
+         24,
+         BI_RGB,
+         {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0},
+         2},
+        {"8 bits", 8, BI_RGB, {2, 3, 0, 0, 0, 1, 0, 0}, 2},
+        {"4 bits", 4, BI_RGB, {0x23, 0, 0, 0, 0x01, 0, 0, 0}, 2},
+        {"RLE8 is not for the display", 8, BI_RLE8, {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1}, 0},
+        {"16 bits are not Windows 3.1's", 16, BI_RGB, std::vector<BYTE>(8), 0},
+    };
+    HWND w = top(WS_POPUP | WS_VISIBLE, 0, {50, 60, 150, 160});
+    idle();
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.what);
+        Dib dib{};
+        dib.h.biSize = sizeof(BITMAPINFOHEADER);
+        dib.h.biWidth = 2;
+        dib.h.biHeight = 2;
+        dib.h.biPlanes = 1;
+        dib.h.biBitCount = c.bits;
+        dib.h.biCompression = c.compression;
+        dib.h.biClrUsed = c.bits <= 8 ? 4 : 0;
+        dib.colours[0] = red;
+        dib.colours[1] = green;
+        dib.colours[2] = blue;
+        dib.colours[3] = white;
+        rec_.pictures.clear();
+        HDC dc = GetDC(w);
+        EXPECT_EQ(StretchDIBits(dc, 10, 20, 4, 4, 0, 0, 2, 2, c.rows.data(),
+                                reinterpret_cast<BITMAPINFO *>(&dib), DIB_RGB_COLORS, SRCCOPY),
+                  c.result);
+        ReleaseDC(w, dc);
+        if (c.result == 0) {
+            EXPECT_TRUE(rec_.pictures.empty());
+            continue;
+        }
+        ASSERT_EQ(rec_.pictures.size(), 1u);
+        EXPECT_TRUE(rec_.pictures[0] == (RECT{60, 80, 64, 84}));
+        EXPECT_EQ(rec_.last_pixels,
+                  (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
+    }
 }
 
 TEST(Gdi, ObjectsAndDcCalls)
@@ -266,11 +330,12 @@ TEST(Gdi, ObjectsAndDcCalls)
     EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH)));  // stock objects stay
     EXPECT_NE(GetStockObject(WHITE_BRUSH), 0);
     EXPECT_EQ(GetStockObject(99), 0);
-    EXPECT_EQ(win16::user::font_cell(win16::user::system_font()).cx, 8);
-    EXPECT_EQ(win16::user::font_cell(HFONT(GetStockObject(SYSTEM_FONT))).cy, 16);
     HDC dc = GetDC(0);
+    EXPECT_EQ(GetTextExtent(dc, "M", 1), DWORD(MAKELONG(8, 16)));  // the system font
     EXPECT_EQ(SetBkMode(dc, TRANSPARENT), OPAQUE);
     EXPECT_EQ(SelectObject(dc, GetStockObject(SYSTEM_FONT)), GetStockObject(SYSTEM_FONT));
+    SelectObject(dc, dialog_font());
+    EXPECT_EQ(GetTextExtent(dc, "M", 1), DWORD(MAKELONG(6, 13)));
     EXPECT_EQ(ReleaseDC(0, dc), 1);
     EXPECT_EQ(SetBkMode(dc, OPAQUE), 0);  // released
 }

@@ -2,8 +2,6 @@
 // the z-order and the modal marks.
 #include "fixture.h"
 
-#include "internal.h"
-
 using namespace wintest;
 
 namespace {
@@ -77,21 +75,6 @@ TEST_F(Screen, ActivationRaisesTheWindowWithItsOwnedPopupsAbove)
     EXPECT_EQ(win16::probe::active(), a);
     EXPECT_EQ(GetWindow(popup, GW_HWNDFIRST), popup);
     EXPECT_EQ(GetWindow(popup, GW_HWNDNEXT), a);
-}
-
-TEST_F(Screen, ModalIsTheInnermostLiveLoop)
-{
-    HWND dlg = top();
-    HWND box = top(WS_POPUP, dlg);
-    EXPECT_EQ(win16::probe::modal(), 0);
-    win16::user::push_modal(dlg);
-    win16::user::push_modal(box);
-    EXPECT_EQ(win16::probe::modal(), box);
-    DestroyWindow(box);
-    EXPECT_EQ(win16::probe::modal(), dlg);
-    win16::user::pop_modal(box);
-    win16::user::pop_modal(dlg);
-    EXPECT_EQ(win16::probe::modal(), 0);
 }
 
 }  // namespace

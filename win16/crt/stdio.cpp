@@ -2,11 +2,14 @@
 // the drives of the drive table, in text or binary mode.
 #include "streams.h"
 
+#include "../kernel/caller.h"
+
 #include <win16/dos.h>
 #include <win16/faults.h>
 #include <win16/journal.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -197,7 +200,10 @@ Stream *fopen(const char *path, const char *mode)
     if (path && kind != Mode::kBad && !faults::open_fails(p)) {
         fd = open_host_file(p);
     }
-    journal().file_open(p, m, fd >= 0);
+    {
+        CallerScope caller(__builtin_return_address(0));
+        journal().file_open(p, m, fd >= 0);
+    }
     if (fd < 0) {
         return nullptr;
     }
@@ -242,6 +248,30 @@ int fgetc(Stream *fp)
         return '\n';
     }
     return c;
+}
+
+// Binary mode hands out the buffer as it stands; text mode goes byte by byte
+// through fgetc's rules.
+size_t fread(void *ptr, size_t size, size_t n, Stream *fp)
+{
+    if (!ptr || !fp || size == 0 || n == 0 || n > SIZE_MAX / size) {
+        return 0;
+    }
+    char *out = static_cast<char *>(ptr);
+    size_t want = size * n, got = 0;
+    if (fp->text) {
+        for (int c; got < want && (c = fgetc(fp)) != -1;) {
+            out[got++] = static_cast<char>(c);
+        }
+    } else {
+        while (got < want && fp->fill()) {
+            size_t take = std::min(fp->len - fp->pos, want - got);
+            std::memcpy(out + got, fp->buf.get() + fp->pos, take);
+            got += take;
+            fp->pos += take;
+        }
+    }
+    return got / size;
 }
 
 namespace {

@@ -15,6 +15,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The layer exports every call declared here, and nothing else of its own
+   but its host interfaces. */
+#pragma GCC visibility push(default)
+
 /* Markers of the Windows 3.1 calling convention; they generate nothing. */
 #define FAR
 #define NEAR
@@ -693,6 +697,67 @@ INT WINAPI SetBkMode(HDC hdc, INT fnBkMode);
 BOOL WINAPI TextOut(HDC hdc, INT nXStart, INT nYStart, LPCSTR lpszString, INT cbString);
 DWORD WINAPI GetTextExtent(HDC hdc, LPCSTR lpszString, INT cbString);
 
+#define FW_NORMAL 400
+#define ANSI_CHARSET 0
+HFONT WINAPI CreateFont(INT nHeight, INT nWidth, INT nEscapement, INT nOrientation, INT fnWeight,
+                        BYTE fbItalic, BYTE fbUnderline, BYTE fbStrikeOut, BYTE fbCharSet,
+                        BYTE fbOutputPrecision, BYTE fbClipPrecision, BYTE fbQuality,
+                        BYTE fbPitchAndFamily, LPCSTR lpszFace);
+
+/* Device-independent bitmaps, as a .bmp file holds them: the file header,
+   then the BITMAPINFO (header and colour table), then the rows of pixels,
+   the bottom row first, each padded to a multiple of four bytes. */
+#pragma pack(push, 2)
+typedef struct tagBITMAPFILEHEADER {
+    WORD bfType; /* "BM" */
+    DWORD bfSize;
+    WORD bfReserved1;
+    WORD bfReserved2;
+    DWORD bfOffBits; /* from the start of the file to the pixels */
+} BITMAPFILEHEADER, FAR *LPBITMAPFILEHEADER;
+#pragma pack(pop)
+
+typedef struct tagBITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+} BITMAPINFOHEADER, FAR *LPBITMAPINFOHEADER;
+
+typedef struct tagRGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+} RGBQUAD;
+
+typedef struct tagBITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+} BITMAPINFO, FAR *LPBITMAPINFO;
+
+#define BI_RGB 0L
+#define BI_RLE8 1L
+#define BI_RLE4 2L
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+#define SRCCOPY 0x00CC0020L
+
+/* Draws the source rectangle of a DIB (its origin the bottom left corner)
+   stretched to the destination rectangle.  Returns the number of scan lines
+   drawn, 0 when nothing could be.  This display takes BI_RGB bitmaps of 1,
+   4, 8 and 24 bits per pixel with DIB_RGB_COLORS, and SRCCOPY. */
+INT WINAPI StretchDIBits(HDC hdc, INT XDest, INT YDest, INT cxDest, INT cyDest, INT XSrc,
+                         INT YSrc, INT cxSrc, INT cySrc, const void FAR *lpvBits,
+                         const BITMAPINFO FAR *lpbmi, UINT fuColorUse, DWORD fdwRop);
+
 /* Scroll bars of a window's WS_VSCROLL / WS_HSCROLL frame. */
 #define SB_HORZ 0
 #define SB_VERT 1
@@ -702,5 +767,7 @@ INT WINAPI GetScrollPos(HWND hwnd, INT fnBar);
 void WINAPI SetScrollRange(HWND hwnd, INT fnBar, INT nMinPos, INT nMaxPos, BOOL fRedraw);
 void WINAPI GetScrollRange(HWND hwnd, INT fnBar, LPINT lpnMinPos, LPINT lpnMaxPos);
 void WINAPI ShowScrollBar(HWND hwnd, INT fnBar, BOOL fShow);
+
+#pragma GCC visibility pop
 
 #endif /* WIN16_WINDOWS_H */

@@ -378,17 +378,22 @@ Module *segment_owner(UINT seg, const void *caller)
     }
     if (!running.empty())
         return find(running.back());
-    Dl_info info{};
-    if (caller && dladdr(caller, &info)) {
-        for (auto &[h, m] : modules) {
-            if (m.base && m.base == info.dli_fbase)
-                return &m;
-        }
-    }
-    return nullptr;
+    return find(module_at(caller));
 }
 
 }  // namespace
+
+HINSTANCE module_at(const void *code)
+{
+    Dl_info info{};
+    if (!code || !dladdr(code, &info))
+        return 0;
+    for (auto &[h, m] : modules) {
+        if (m.base && m.base == info.dli_fbase)
+            return h;
+    }
+    return 0;
+}
 
 void set_module_path(std::vector<std::filesystem::path> path)
 {

@@ -2,10 +2,12 @@
 // cursors, icons and beeps.
 #include "wnd.h"
 #include "internal.h"
+#include "../kernel/caller.h"
 
 #include <win16/frontend.h>
 #include <win16/journal.h>
 #include <win16/loader.h>
+#include <win16/probe.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -354,8 +356,10 @@ HCURSOR WINAPI SetCursor(HCURSOR hcur)
 {
     const HCURSOR old = g_cursor;
     g_cursor = hcur;
-    if (hcur == kArrow || hcur == kIBeam || hcur == kWait)
+    if (hcur == kArrow || hcur == kIBeam || hcur == kWait) {
+        CallerScope caller(__builtin_return_address(0));
         journal().cursor(hcur);
+    }
     Cursor shape = hcur == kArrow   ? Cursor::Arrow
                    : hcur == kWait  ? Cursor::Wait
                    : hcur == kIBeam ? Cursor::IBeam

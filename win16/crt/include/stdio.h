@@ -20,6 +20,8 @@
 #define SEEK_CUR 1
 #define SEEK_END 2
 
+#pragma GCC visibility push(default)  // the layer exports what is declared here
+
 namespace win16::crt {
 
 struct Stream;
@@ -32,6 +34,9 @@ Stream *fopen(const char *path, const char *mode);
    Returns s, or NULL at the end of the file or on a read error (with
    nothing stored). */
 char *fgets(char *s, int n, Stream *fp);
+/* Reads up to n items of size bytes; returns the number of whole items
+   read (fewer at the end of the file or on a read error). */
+size_t fread(void *ptr, size_t size, size_t n, Stream *fp);
 /* Only a rewind (offset 0, SEEK_SET) is supported.  0 on success. */
 int fseek(Stream *fp, long offset, int origin);
 void rewind(Stream *fp);
@@ -41,6 +46,7 @@ int ferror(Stream *fp);
 int fgetc(Stream *fp);
 
 } /* namespace win16::crt */
+#pragma GCC visibility pop
 
 typedef win16::crt::Stream FILE;
 using win16::crt::fclose;
@@ -48,6 +54,7 @@ using win16::crt::feof;
 using win16::crt::ferror;
 using win16::crt::fgetc;
 using win16::crt::fgets;
+using win16::crt::fread;
 using win16::crt::fopen;
 using win16::crt::fseek;
 using win16::crt::rewind;

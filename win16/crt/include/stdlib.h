@@ -12,11 +12,14 @@
 
 #include <stddef.h>
 
+#pragma GCC visibility push(default)  // the layer exports what is declared here
+
 namespace win16::crt {
 
 short atoi(const char *s);
 
 } /* namespace win16::crt */
+#pragma GCC visibility pop
 
 using win16::crt::atoi;
 

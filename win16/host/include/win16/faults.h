@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#pragma GCC visibility push(default)  // the layer exports what is declared here
+
 namespace win16::faults {
 
 void fail_next_alloc();                     // the next GlobalAlloc returns 0
@@ -30,3 +32,4 @@ bool take_register();
 long edit_limit();  // -1: none
 
 }  // namespace win16::faults
+#pragma GCC visibility pop

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string_view>
 
+#pragma GCC visibility push(default)  // the layer exports what is declared here
+
 namespace win16 {
 
 // The parts of the look that a front end draws its own way: a text front end
@@ -74,10 +76,6 @@ struct InputEvent {
 class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
-
-    // Whether a person looks at this front end: the bitmap viewer shows its
-    // picture and waits for the user only then.
-    virtual bool shows_pictures() { return false; }
 
     // Size of the screen in pixels.  The window manager lays windows out on
     // a 640 x 480 screen; a front end scales that to its device.
@@ -144,3 +142,4 @@ FrontEnd &front_end();
 void set_front_end(FrontEnd *fe);
 
 }  // namespace win16
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)  // the layer exports what is declared here
+
 namespace win16 {
 
 // Draws `width` x `height` pixels (top row first) stretched to `dest`, in
@@ -13,3 +15,4 @@ namespace win16 {
 void draw_picture(HDC hdc, const RECT &dest, const uint32_t *pixels, int width, int height);
 
 }  // namespace win16
+#pragma GCC visibility pop

@@ -10,6 +10,8 @@
 #include <deque>
 #include <functional>
 
+#pragma GCC visibility push(default)  // the layer exports what is declared here
+
 namespace win16 {
 
 class HeadlessFrontEnd : public FrontEnd {
@@ -46,3 +48,4 @@ private:
 };
 
 }  // namespace win16
+#pragma GCC visibility pop

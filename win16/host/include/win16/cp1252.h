@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#pragma GCC visibility push(default)  // the layer exports what is declared here
+
 namespace win16::cp1252 {
 
 // Each byte to UTF-8; the five bytes that the table leaves undefined (0x81,
@@ -36,3 +38,4 @@ bool is_lower(unsigned char byte);
 bool is_alpha(unsigned char byte);
 
 }  // namespace win16::cp1252
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#pragma GCC visibility push(default)  // the layer exports what is declared here
+
 namespace win16 {
 
 struct ExportEntry {
@@ -75,5 +77,6 @@ struct ModuleImage {
 };
 
 }  // namespace win16
+#pragma GCC visibility pop
 
 extern "C" const win16::ModuleImage w16_module_image;

@@ -58,7 +58,6 @@ public:
     static constexpr int kMinRows = 12;
 
     // ---- the front-end contract ----
-    bool shows_pictures() override { return true; }
     void fill(const RECT &r, COLORREF colour, const RECT &clip) override;
     void text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg, bool opaque,
               const RECT &clip) override;

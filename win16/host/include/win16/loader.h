@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#pragma GCC visibility push(default)  // the layer exports what is declared here
+
 namespace win16 {
 
 void set_module_path(std::vector<std::filesystem::path> folders);
@@ -38,6 +40,10 @@ const ModuleImage *module_image(HINSTANCE module);
 // transcript, which look at the module's own state), or nullptr.
 void *module_symbol(HINSTANCE module, const char *symbol);
 
+// The loaded module whose shared object holds `code` (a return address, a
+// routine), or 0 for the layer, the program and attached images.
+HINSTANCE module_at(const void *code);
+
 // How many locks the start-up's local heap left on the module's data
 // segment (LibMain releases it with UnlockSegment(-1)).
 int data_segment_locks(HINSTANCE module);
@@ -53,3 +59,4 @@ void add_unload_listener(UnloadListener listener);
 std::string last_load_error();
 
 }  // namespace win16
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#pragma GCC visibility push(default)  // the layer exports what is declared here
+
 namespace win16::dos {
 
 // Maps drive `letter` (A to Z, either case) to `folder`; replaces an earlier
@@ -25,3 +27,4 @@ std::optional<std::filesystem::path> mounted_folder(char letter);
 std::optional<std::filesystem::path> resolve(std::string_view dos_path, bool must_exist = true);
 
 }  // namespace win16::dos
+#pragma GCC visibility pop

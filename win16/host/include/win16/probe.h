@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#pragma GCC visibility push(default)  // the layer exports what is declared here
+
 namespace win16::probe {
 
 struct WindowInfo {
@@ -53,3 +55,4 @@ using MessageSpy = std::function<void(HWND, UINT, WPARAM, LPARAM)>;
 void set_message_spy(MessageSpy spy);
 
 }  // namespace win16::probe
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#pragma GCC visibility push(default)  // the layer exports what is declared here
+
 namespace win16 {
 
 class Journal {
@@ -45,11 +47,11 @@ public:
     {
         (void)dialog, (void)template_name;
     }
-    // The bitmap viewer was asked to show `dos_path` for `owner`; `bitmap`
-    // tells whether the path names a file that it can show as a bitmap.
-    virtual void viewer(std::string_view dos_path, HWND owner, bool bitmap)
+    // A device-independent bitmap of `width` x `height` pixels was drawn into
+    // `window` (StretchDIBits).
+    virtual void picture(HWND window, int width, int height)
     {
-        (void)dos_path, (void)owner, (void)bitmap;
+        (void)window, (void)width, (void)height;
     }
     // EndDialog was called.
     virtual void dialog_ended(HWND dialog, INT result) { (void)dialog, (void)result; }
@@ -59,4 +61,11 @@ public:
 Journal &journal();
 void set_journal(Journal *j);
 
+// While the journal reports a file_open or a cursor: the module whose code
+// made that call (fopen, SetCursor), so that an observer can tell the
+// module it watches from the viewer it calls.  0 when the layer or the
+// program made it, and outside those reports.
+HINSTANCE calling_module();
+
 }  // namespace win16
+#pragma GCC visibility pop

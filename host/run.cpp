@@ -5,10 +5,8 @@
 // the journal and becomes a transcript line at once.
 #include "run.h"
 
+#include "names.h"
 #include "script.h"
-
-// The hit list dialog's control ids come from the module's own header.
-#include "quorvel.h"
 
 #include <windows.h>
 #include <win16/cp1252.h>
@@ -44,10 +42,6 @@ using json = nlohmann::ordered_json;
 // popup first; a dialog that Escape cannot close gets Close from its system
 // menu.
 constexpr int kMaxImplicitEscapes = 3;
-
-const char kBookClass[] = "QuorvelBook";
-const char kPopupClass[] = "GlossWndClass";
-const char kViewerClass[] = "BitVueWndClass";
 
 typedef INT(FAR PASCAL *DisplayDialogProc)(HWND, WORD, LPSTR, LPSTR);
 
@@ -231,7 +225,7 @@ void Session::script_error(int line, const std::string &message)
 bool Session::is_quorvel(HINSTANCE module) const
 {
     const win16::ModuleImage *image = win16::module_image(module);
-    return image && image->module_name && same_class(image->module_name, "QUORVEL");
+    return image && image->module_name && same_class(image->module_name, kModuleName);
 }
 
 HWND Session::popup() const
@@ -478,23 +472,11 @@ std::string Session::play(const Command &c, win16::HeadlessFrontEnd &fe)
         return "";
     }
     case Command::Key: {
-        static const struct {
-            const char *name;
-            WORD vk;
-            bool shift;
-        } keys[] = {
-            {"enter", VK_RETURN, false},  {"escape", VK_ESCAPE, false}, {"tab", VK_TAB, false},
-            {"shift-tab", VK_TAB, true},  {"up", VK_UP, false},         {"down", VK_DOWN, false},
-            {"home", VK_HOME, false},     {"end", VK_END, false},       {"pageup", VK_PRIOR, false},
-            {"pagedown", VK_NEXT, false}, {"space", VK_SPACE, false},
-        };
-        for (const auto &k : keys) {
-            if (c.name == k.name) {
-                fe.key(k.vk, k.shift);
-                return "";
-            }
+        if (const KeyName *k = find_named(kKeyNames, c.name)) {
+            fe.key(k->vk, k->shift);
+        } else {
+            fe.type(c.name[0]);
         }
-        fe.type(c.name[0]);
         return "";
     }
     case Command::PopupClick:
@@ -617,12 +599,12 @@ bool Session::make_book()
 bool Session::load(std::optional<WORD> heap)
 {
     libmain_.reset();
-    HINSTANCE h = heap ? win16::load_module("QUORVEL", *heap) : LoadLibrary("QUORVEL");
+    HINSTANCE h = heap ? win16::load_module(kModuleName, *heap) : LoadLibrary(kModuleName);
     bool ok = h >= HINSTANCE_ERROR;
     if (ok) {
         module_ = h;
     }
-    json j = {{"event", "load"}, {"module", "QUORVEL"}};
+    json j = {{"event", "load"}, {"module", kModuleName}};
     j["usage"] = module_ ? GetModuleUsage(module_) : 0;
     if (libmain_) {
         j["libmain"] = *libmain_;
@@ -699,7 +681,7 @@ int Session::setup(const Command &c)
         wep_.reset();
         FreeLibrary(module_);
         INT usage = GetModuleUsage(module_);
-        json j = {{"event", "free"}, {"module", "QUORVEL"}, {"usage", usage}};
+        json j = {{"event", "free"}, {"module", kModuleName}, {"usage", usage}};
         if (wep_) {
             j["wep"] = *wep_;
         }

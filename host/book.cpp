@@ -24,8 +24,6 @@ namespace quorvel {
 
 namespace {
 
-using DisplayDialogFn = INT(FAR PASCAL *)(HWND, WORD, LPSTR, LPSTR);
-
 // The title is mounted as the disc in drive E:, as the book found it.
 constexpr char kDrive = 'E';
 char kIndexPath[] = "E:\\INDEX\\";
@@ -62,7 +60,7 @@ struct Page {
 };
 
 struct Book {
-    DisplayDialogFn display = nullptr;
+    DisplayDialogProc display = nullptr;
     std::map<int, Page> pages;
     HWND wnd = 0;
     int system = 3;
@@ -297,12 +295,12 @@ int run_book(const BookOptions &options)
         return fail(std::string("the module ") + kModuleName + " cannot be loaded from " +
                     options.module_dir.string() + ": " + win16::last_load_error());
     }
-    book.display = reinterpret_cast<DisplayDialogFn>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module, "DISPLAYDIALOG")));
+    book.display = reinterpret_cast<DisplayDialogProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, kDisplayDialog)));
     if (!book.display) {
         FreeLibrary(module);
         leave_terminal();
-        return fail(std::string("the module ") + kModuleName + " has no DISPLAYDIALOG");
+        return fail(std::string("the module ") + kModuleName + " has no " + kDisplayDialog);
     }
 
     int status = 0;

@@ -8,16 +8,35 @@
 // The hit list dialog's control ids come from the module's own header.
 #include "quorvel.h"
 
+#include <cctype>
 #include <cstddef>
 #include <string_view>
 
 namespace quorvel {
 
 inline constexpr char kModuleName[] = "QUORVEL";
+inline constexpr char kDisplayDialog[] = "DISPLAYDIALOG";  // the export the book calls
+using DisplayDialogProc = decltype(&displayDialog);
 
 inline constexpr char kBookClass[] = "QuorvelBook";
 inline constexpr char kPopupClass[] = "GlossWndClass";    // the module's glossary popup
 inline constexpr char kViewerClass[] = "BitVueWndClass";  // the bitmap viewer's window
+
+// Module and class names are matched without regard to case, as the
+// platform matches them.
+inline bool same_name(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // `key NAME`: the named keys; any other name is a single character typed.
 struct KeyName {

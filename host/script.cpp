@@ -246,7 +246,7 @@ Command parse_line(const std::string &text)
         name += " " + args[1];
     }
     Args rest(args.begin() + (group ? 2 : 1), args.end());
-    if (const ShortClick *s = group ? nullptr : find_named(kShortClicks, name)) {
+    if (const ShortClick *s = find_named(kShortClicks, name)) {
         if (!rest.empty()) {
             throw LineError{"usage: " + name};
         }

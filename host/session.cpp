@@ -69,13 +69,13 @@ private:
     int call(const Command &c);
     void idle();
 
-    fs::path script_;
+    fs::path script_;  // absolute: its folder is where mounts start
     std::vector<Command> commands_;
     size_t next_ = 0;  // the next command to run or to play
     BookState book_;
-    Transcript transcript_;
-    win16::HeadlessFrontEnd fe_;
-    Automation hands_;
+    Transcript transcript_;       // the journal while the session runs
+    win16::HeadlessFrontEnd fe_;  // the front end while the session runs
+    Automation hands_;            // the user, at fe_
 };
 
 void Session::script_error(int line, const std::string &message)

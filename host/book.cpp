@@ -3,6 +3,8 @@
 // the page that the call returned, on the text front end.
 #include "book.h"
 
+#include "names.h"
+
 #include <windows.h>
 #include <win16/cp1252.h>
 #include <win16/dos.h>
@@ -22,12 +24,10 @@ namespace quorvel {
 
 namespace {
 
-using DisplayDialogFn = INT(FAR PASCAL *)(HWND, WORD, LPSTR, LPSTR);
-
 // The title is mounted as the disc in drive E:, as the book found it.
 constexpr char kDrive = 'E';
 char kIndexPath[] = "E:\\INDEX\\";
-constexpr size_t kKeywordSize = 50;  // the module keeps at most 49 characters
+constexpr size_t kKeywordSize = KWORDSIZE;  // the module keeps at most 49 characters
 
 // The body systems in the order of DISPLAYDIALOG's numbers.
 const char *const kSystems[5] = {"Digestive", "Musculoskeletal", "Nervous", "Respiratory",
@@ -42,8 +42,6 @@ enum : INT {
     IDC_HEADING = 230,
     IDC_PAGETEXT = 231,
 };
-
-const char kBookClass[] = "QuorvelBook";
 
 // What the user saw of a lookup: the module ends a keyword without hits at
 // once with a beep, and the book says so rather than that no page was chosen.
@@ -62,7 +60,7 @@ struct Page {
 };
 
 struct Book {
-    DisplayDialogFn display = nullptr;
+    DisplayDialogProc display = nullptr;
     std::map<int, Page> pages;
     HWND wnd = 0;
     int system = 3;
@@ -291,18 +289,18 @@ int run_book(const BookOptions &options)
         fe.close();
     };
 
-    HINSTANCE module = LoadLibrary("QUORVEL");
+    HINSTANCE module = LoadLibrary(kModuleName);
     if (module < HINSTANCE_ERROR) {
         leave_terminal();
-        return fail("the module QUORVEL cannot be loaded from " + options.module_dir.string() +
-                    ": " + win16::last_load_error());
+        return fail(std::string("the module ") + kModuleName + " cannot be loaded from " +
+                    options.module_dir.string() + ": " + win16::last_load_error());
     }
-    book.display = reinterpret_cast<DisplayDialogFn>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module, "DISPLAYDIALOG")));
+    book.display = reinterpret_cast<DisplayDialogProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, kDisplayDialog)));
     if (!book.display) {
         FreeLibrary(module);
         leave_terminal();
-        return fail("the module QUORVEL has no DISPLAYDIALOG");
+        return fail(std::string("the module ") + kModuleName + " has no " + kDisplayDialog);
     }
 
     int status = 0;

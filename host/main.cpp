@@ -104,11 +104,5 @@ int main(int argc, char **argv)
     if (!keyword.empty()) {
         book.keyword = keyword;
     }
-#ifdef QUORVEL_HAVE_BOOK
     return quorvel::run_book(book);
-#else
-    std::cerr << "the interactive book is not built; use quorvel run SCRIPT\n"
-                 "(playing the sample title's demo session instead)\n";
-    return run_command(sample / "demo.qvs", "-", modules);
-#endif
 }

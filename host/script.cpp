@@ -1,11 +1,12 @@
 #include "script.h"
 
+#include "names.h"
+
 #include <win16/cp1252.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <map>
 #include <sstream>
 
 namespace quorvel {
@@ -82,131 +83,193 @@ std::string ansi(const std::string &utf8, const char *what)
     return *a;
 }
 
-void arity(const std::vector<std::string> &args, size_t lo, size_t hi, const char *usage)
-{
-    if (args.size() - 1 < lo || args.size() - 1 > hi) {
-        throw LineError{std::string("usage: ") + usage};
-    }
-}
+// The arguments that follow a command's name.
+using Args = std::vector<std::string>;
 
-const std::map<std::string, long> kShortClicks = {
-    {"ok", 1}, {"cancel", 2}, {"glossary", 106}, {"articles", 109}, {"illustrations", 110},
+// How a command's arguments are read into it: how many it takes, and the
+// routine that reads them (false: they are not in the command's form).
+struct Shape {
+    size_t min, max;
+    bool (*read)(Command &c, const Args &a);
 };
 
-const char *const kKeys[] = {"enter", "escape", "tab",    "shift-tab", "up",   "down",
-                             "home",  "end",    "pageup", "pagedown",  "space"};
+bool read_mount(Command &c, const Args &a)
+{
+    const std::string &d = a[0];
+    if (d.size() != 2 || d[1] != ':' || !std::isalpha(static_cast<unsigned char>(d[0]))) {
+        throw LineError{"a drive is a letter and a colon, such as E:, not \"" + d + "\""};
+    }
+    c.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
+    c.path = a[1];
+    if (c.path.empty()) {
+        throw LineError{"the folder is empty"};
+    }
+    return true;
+}
+
+bool read_heap(Command &c, const Args &a)
+{
+    if (a.empty()) {
+        return true;
+    }
+    if (a[0].rfind("heap=", 0) != 0) {
+        return false;
+    }
+    c.number = number(a[0].substr(5), 0, 65535, "the heap size");
+    c.has_number = true;
+    return true;
+}
+
+bool read_dos_path(Command &c, const Args &a)
+{
+    c.path = ansi(a[0], "the path");
+    return true;
+}
+
+bool read_dos_path_and_count(Command &c, const Args &a)
+{
+    c.path = ansi(a[0], "the path");
+    c.number = number(a[1], 0, 1000000000, "the number of line reads");
+    return true;
+}
+
+bool read_class(Command &c, const Args &a)
+{
+    c.name = a[0];
+    return true;
+}
+
+bool read_limit(Command &c, const Args &a)
+{
+    c.number = number(a[0], 0, 1000000000, "the limit");
+    return true;
+}
+
+bool read_call(Command &c, const Args &a)
+{
+    c.number = number(a[0], -32768, 65535, "the body system");
+    c.keyword = ansi(a[1], "the keyword");
+    c.prefix = ansi(a[2], "the prefix");
+    return true;
+}
+
+bool read_entry(Command &c, const Args &a)
+{
+    c.number = number(a[0], 0, 32767, "the list entry");
+    return true;
+}
+
+bool read_control(Command &c, const Args &a)
+{
+    c.number = number(a[0], 0, 65535, "the control id");
+    return true;
+}
+
+bool read_key(Command &c, const Args &a)
+{
+    c.name = a[0];
+    if (!find_named(kKeyNames, c.name)) {
+        std::string ch = ansi(c.name, "the key");
+        if (ch.size() != 1) {
+            throw LineError{"unknown key \"" + c.name + "\""};
+        }
+        c.name = ch;
+    }
+    return true;
+}
+
+constexpr Shape kNothing{0, 0, nullptr};
+constexpr Shape kDriveAndFolder{2, 2, read_mount};
+constexpr Shape kHeap{0, 1, read_heap};
+constexpr Shape kDosPath{1, 1, read_dos_path};
+constexpr Shape kDosPathAndCount{2, 2, read_dos_path_and_count};
+constexpr Shape kClassName{1, 1, read_class};
+constexpr Shape kLimit{1, 1, read_limit};
+constexpr Shape kCall{3, 3, read_call};
+constexpr Shape kEntry{1, 1, read_entry};
+constexpr Shape kControl{1, 1, read_control};
+constexpr Shape kKey{1, 1, read_key};
+
+struct CommandForm {
+    const char *name;   // a word, or two for the commands of a group ("fail open")
+    const char *usage;  // what a line that is not in the form is told
+    Command::Kind kind;
+    const Shape &shape;
+};
+
+const CommandForm kCommands[] = {
+    {"mount", "mount X: FOLDER", Command::Mount, kDriveAndFolder},
+    {"load", "load [heap=N]", Command::Load, kHeap},
+    {"free", "free", Command::Free, kNothing},
+    {"fail alloc", "fail alloc", Command::FailAlloc, kNothing},
+    {"fail free", "fail free", Command::FailFree, kNothing},
+    {"fail open", "fail open PATH", Command::FailOpen, kDosPath},
+    {"fail read", "fail read PATH N", Command::FailRead, kDosPathAndCount},
+    {"fail rewind", "fail rewind", Command::FailRewind, kNothing},
+    {"fail class", "fail class NAME", Command::FailClass, kClassName},
+    {"fail register", "fail register", Command::FailRegister, kNothing},
+    {"edit-limit", "edit-limit N", Command::EditLimit, kLimit},
+    {"heal", "heal", Command::Heal, kNothing},
+    {"call", "call SYSTEM KEYWORD PREFIX", Command::Call, kCall},
+    {"select", "select N", Command::Select, kEntry},
+    {"dblclick", "dblclick N", Command::DblClick, kEntry},
+    {"click", "click ID", Command::Click, kControl},
+    {"key", "key NAME", Command::Key, kKey},
+    {"popup click", "popup click|close", Command::PopupClick, kNothing},
+    {"popup close", "popup click|close", Command::PopupClose, kNothing},
+};
+
+// The first words of two-word commands: what a line with that word alone is
+// told, and a line whose second word is unknown (null: the usage again).
+struct Group {
+    const char *name;
+    const char *usage;
+    const char *unknown;
+};
+
+const Group kGroups[] = {
+    {"fail", "fail alloc|free|open PATH|read PATH N|rewind|class NAME|register", "unknown fault"},
+    {"popup", "popup click|close", nullptr},
+};
 
 Command parse_line(const std::string &text)
 {
     Command c;
     c.text = text;
-    auto args = arguments(text);
-    const std::string &cmd = args[0];
-    if (cmd == "mount") {
-        arity(args, 2, 2, "mount X: FOLDER");
-        const std::string &d = args[1];
-        if (d.size() != 2 || d[1] != ':' || !std::isalpha(static_cast<unsigned char>(d[0]))) {
-            throw LineError{"a drive is a letter and a colon, such as E:, not \"" + d + "\""};
-        }
-        c.kind = Command::Mount;
-        c.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
-        c.path = args[2];
-        if (c.path.empty()) {
-            throw LineError{"the folder is empty"};
-        }
-    } else if (cmd == "load") {
-        arity(args, 0, 1, "load [heap=N]");
-        c.kind = Command::Load;
-        if (args.size() == 2) {
-            if (args[1].rfind("heap=", 0) != 0) {
-                throw LineError{"usage: load [heap=N]"};
-            }
-            c.number = number(args[1].substr(5), 0, 65535, "the heap size");
-            c.has_number = true;
-        }
-    } else if (cmd == "free") {
-        arity(args, 0, 0, "free");
-        c.kind = Command::Free;
-    } else if (cmd == "fail") {
+    Args args = arguments(text);
+    std::string name = args[0];
+    const Group *group = find_named(kGroups, name);
+    if (group) {
         if (args.size() < 2) {
-            throw LineError{
-                "usage: fail alloc|free|open PATH|read PATH N|rewind|class NAME|register"};
+            throw LineError{std::string("usage: ") + group->usage};
         }
-        const std::string &what = args[1];
-        if (what == "alloc" || what == "free" || what == "rewind" || what == "register") {
-            arity(args, 1, 1, ("fail " + what).c_str());
-            c.kind = what == "alloc"    ? Command::FailAlloc
-                     : what == "free"   ? Command::FailFree
-                     : what == "rewind" ? Command::FailRewind
-                                        : Command::FailRegister;
-        } else if (what == "open") {
-            arity(args, 2, 2, "fail open PATH");
-            c.kind = Command::FailOpen;
-            c.path = ansi(args[2], "the path");
-        } else if (what == "read") {
-            arity(args, 3, 3, "fail read PATH N");
-            c.kind = Command::FailRead;
-            c.path = ansi(args[2], "the path");
-            c.number = number(args[3], 0, 1000000000, "the number of line reads");
-        } else if (what == "class") {
-            arity(args, 2, 2, "fail class NAME");
-            c.kind = Command::FailClass;
-            c.name = args[2];
-        } else {
-            throw LineError{"unknown fault \"" + what + "\""};
-        }
-    } else if (cmd == "edit-limit") {
-        arity(args, 1, 1, "edit-limit N");
-        c.kind = Command::EditLimit;
-        c.number = number(args[1], 0, 1000000000, "the limit");
-    } else if (cmd == "heal") {
-        arity(args, 0, 0, "heal");
-        c.kind = Command::Heal;
-    } else if (cmd == "call") {
-        arity(args, 3, 3, "call SYSTEM KEYWORD PREFIX");
-        c.kind = Command::Call;
-        c.number = number(args[1], -32768, 65535, "the body system");
-        c.keyword = ansi(args[2], "the keyword");
-        c.prefix = ansi(args[3], "the prefix");
-    } else if (cmd == "select" || cmd == "dblclick") {
-        arity(args, 1, 1, (cmd + " N").c_str());
-        c.kind = cmd == "select" ? Command::Select : Command::DblClick;
-        c.number = number(args[1], 0, 32767, "the list entry");
-    } else if (cmd == "click") {
-        arity(args, 1, 1, "click ID");
-        c.kind = Command::Click;
-        c.number = number(args[1], 0, 65535, "the control id");
-    } else if (kShortClicks.count(cmd)) {
-        arity(args, 0, 0, cmd.c_str());
-        c.kind = Command::Click;
-        c.number = kShortClicks.at(cmd);
-    } else if (cmd == "key") {
-        arity(args, 1, 1, "key NAME");
-        c.kind = Command::Key;
-        c.name = args[1];
-        bool named = false;
-        for (const char *k : kKeys) {
-            named = named || c.name == k;
-        }
-        if (!named) {
-            std::string ch = ansi(c.name, "the key");
-            if (ch.size() != 1) {
-                throw LineError{"unknown key \"" + c.name + "\""};
-            }
-            c.name = ch;
-        }
-    } else if (cmd == "popup") {
-        arity(args, 1, 1, "popup click|close");
-        if (args[1] == "click") {
-            c.kind = Command::PopupClick;
-        } else if (args[1] == "close") {
-            c.kind = Command::PopupClose;
-        } else {
-            throw LineError{"usage: popup click|close"};
-        }
-    } else {
-        throw LineError{"unknown command \"" + cmd + "\""};
+        name += " " + args[1];
     }
+    Args rest(args.begin() + (group ? 2 : 1), args.end());
+    if (const ShortClick *s = find_named(kShortClicks, name)) {
+        if (!rest.empty()) {
+            throw LineError{"usage: " + name};
+        }
+        c.kind = Command::Click;
+        c.number = s->id;
+        return c;
+    }
+    const CommandForm *form = find_named(kCommands, name);
+    if (!form && group && group->unknown) {
+        throw LineError{std::string(group->unknown) + " \"" + args[1] + "\""};
+    }
+    if (!form && group) {
+        throw LineError{std::string("usage: ") + group->usage};
+    }
+    if (!form) {
+        throw LineError{"unknown command \"" + name + "\""};
+    }
+    const Shape &shape = form->shape;
+    if (rest.size() < shape.min || rest.size() > shape.max ||
+        (shape.read && !shape.read(c, rest))) {
+        throw LineError{std::string("usage: ") + form->usage};
+    }
+    c.kind = form->kind;
     return c;
 }
 

@@ -103,6 +103,12 @@ TEST(Script, RefusedLinesSayWhy)
         {"load heap=70000", "the heap size must be a number from 0 to 65535, not \"70000\""},
         {"fail bogus", "unknown fault \"bogus\""},
         {"fail open", "usage: fail open PATH"},
+        {"fail", "usage: fail alloc|free|open PATH|read PATH N|rewind|class NAME|register"},
+        {"fail alloc now", "usage: fail alloc"},
+        {"fail read E:\\x", "usage: fail read PATH N"},
+        {"popup", "usage: popup click|close"},
+        {"popup click now", "usage: popup click|close"},
+        {"load heap=1 2", "usage: load [heap=N]"},
         {"popup open", "usage: popup click|close"},
         {"ok now", "usage: ok"},
     };

@@ -11,14 +11,18 @@
 // transcript line, in order, with transcript lines between them allowed: it
 // matches when each of its fields is in the transcript line with an equal
 // value (objects compared field by field in the same way, everything else
-// exactly).  Objects without "event" are directives:
+// exactly), and a field whose name starts with "!" says that the line has
+// no field of the rest of that name (its value is not looked at: write
+// null), as in {"event":"load","!libmain":null}.  Objects without "event"
+// are directives:
 //   {"exit": N}          the exit status (default 0)
 //   {"stderr": "text"}   standard error holds this text
 //   {"no_more": true}    no transcript line follows the last match
 //   {"adjacent": true}   the next event must match the line right after the
 //                        last match
 //   {"verbatim": true}   from here on each event must be the very next
-//                        transcript line, byte for byte (fields in order)
+//                        transcript line, byte for byte (fields in order, and
+//                        no "!" fields)
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
@@ -75,7 +79,11 @@ bool matches(const json &want, const json &have)
             return false;
         }
         for (const auto &[key, value] : want.items()) {
-            if (!have.contains(key) || !matches(value, have[key])) {
+            if (key.starts_with('!')) {
+                if (have.contains(key.substr(1))) {
+                    return false;
+                }
+            } else if (!have.contains(key) || !matches(value, have[key])) {
                 return false;
             }
         }

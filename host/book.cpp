@@ -11,7 +11,7 @@
 #include <win16/frontend.h>
 #include <win16/journal.h>
 #include <win16/loader.h>
-#include <win16/tty.h>
+#include <win16/frontends.h>
 
 #include <cstdio>
 #include <fstream>
@@ -279,14 +279,14 @@ int run_book(const BookOptions &options)
     book.system = options.system;
 
     win16::set_module_path({options.module_dir});
-    win16::TtyFrontEnd fe;
     std::string error;
-    if (!fe.open(error))
+    std::unique_ptr<win16::FrontEnd> fe = win16::open_front_end("terminal", error);
+    if (!fe)
         return fail(error);
-    win16::set_front_end(&fe);
+    win16::set_front_end(fe.get());
     auto leave_terminal = [&fe] {
         win16::set_front_end(nullptr);
-        fe.close();
+        fe.reset();
     };
 
     HINSTANCE module = LoadLibrary(kModuleName);

@@ -22,14 +22,6 @@ bool input_ended();
 void push_modal(HWND hwnd);
 void pop_modal(HWND hwnd);
 
-// The lines that a window shows at once, for the look of its WS_VSCROLL
-// (SB_VERT) or WS_HSCROLL (SB_HORZ) bar; 0 when unknown.
-void set_scroll_page(HWND hwnd, INT bar, INT page);
-
-// Subclassing: GWL_WNDPROC does not fit a LONG on this machine.  Returns the
-// previous procedure (nullptr for no window or no procedure).
-WNDPROC set_window_proc(HWND hwnd, WNDPROC proc);
-
 // ---- Provided by GDI -------------------------------------------------------
 
 // The two fixed-pitch fonts: the system font (8 x 16 cells), used when no

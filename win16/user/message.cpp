@@ -414,9 +414,9 @@ HWND modal_window()
 LRESULT deliver(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool spied)
 {
     Wnd *w = find(hwnd);
-    if (!w || !w->proc)
+    if (!w)
         return 0;
-    WNDPROC proc = w->proc;
+    WNDPROC proc = w->cls->proc;
     if (spied && g_spy)
         g_spy(hwnd, msg, wp, lp);
     return proc(hwnd, msg, wp, lp);

@@ -224,12 +224,13 @@ void draw_nonclient(Wnd &w)
     const RECT cs = client_screen_rect(w);
     const RECT c{INT(cs.left - wr.left), INT(cs.top - wr.top), INT(cs.right - wr.left),
                  INT(cs.bottom - wr.top)};
+    // Nobody tells a window's own bars how many lines show at once: the
+    // thumb stands for one line.
     auto bar = [&](Part part, const ScrollBar &sb, RECT r) {
         PartInfo info = part_info(part, state);
-        const int page = sb.page > 0 ? sb.page : 1;
         info.pos = sb.pos - sb.min;
-        info.range = sb.max - sb.min + page;
-        info.page = page;
+        info.range = sb.max - sb.min + 1;
+        info.page = 1;
         draw_part(dc, r, info);
     };
     const INT sx = INT(GetSystemMetrics(SM_CXVSCROLL)), sy = INT(GetSystemMetrics(SM_CYHSCROLL));
@@ -466,13 +467,3 @@ void WINAPI ShowScrollBar(HWND hwnd, INT fnBar, BOOL fShow)
         w->style &= ~bit;
     frame_changed(hwnd, old);
 }
-
-namespace win16::user {
-void set_scroll_page(HWND hwnd, INT fnBar, INT page)
-{
-    if (ScrollBar *sb = scroll_bar(hwnd, fnBar)) {
-        sb->page = page;
-        find(hwnd)->nc_dirty = true;
-    }
-}
-}  // namespace win16::user

@@ -29,14 +29,12 @@ struct WndClass {
 // A standard scroll bar of a WS_VSCROLL / WS_HSCROLL window.
 struct ScrollBar {
     INT min = 0, max = 100, pos = 0;
-    INT page = 0;  // lines shown at once, when the owner told (set_scroll_page)
 };
 
 struct Wnd {
     HWND hwnd = 0;
     std::shared_ptr<WndClass> cls;
-    WNDPROC proc = nullptr;  // the class's procedure unless subclassed
-    std::string text;        // what DefWindowProc keeps for WM_SETTEXT
+    std::string text;  // what DefWindowProc keeps for WM_SETTEXT
     DWORD style = 0;
     HWND parent = 0;  // WS_CHILD windows
     HWND owner = 0;   // top-level windows

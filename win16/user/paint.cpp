@@ -212,10 +212,10 @@ void draw_nonclient(Wnd &w)
         frame.caption = w.text;
         draw_part(dc, whole, frame);
         if (caption && (w.style & WS_SYSMENU)) {
-            RECT plain = nc_insets(w.style & ~(WS_VSCROLL | WS_HSCROLL), child);
-            const INT cy = INT(GetSystemMetrics(SM_CYCAPTION));
-            const INT top = INT(plain.top - cy);
-            draw_part(dc, RECT{plain.left, top, INT(plain.left + cy), INT(top + cy)},
+            const RECT box = sysmenu_box(w);
+            draw_part(dc,
+                      RECT{INT(box.left - wr.left), INT(box.top - wr.top), INT(box.right - wr.left),
+                           INT(box.bottom - wr.top)},
                       part_info(Part::SysMenuBox, state));
         }
     } else if (w.style & (WS_BORDER | WS_THICKFRAME)) {

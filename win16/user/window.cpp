@@ -132,6 +132,16 @@ RECT nc_insets(DWORD style, bool child)
     return r;
 }
 
+RECT sysmenu_box(const Wnd &w)
+{
+    // The caption bar lies above the scroll bars: they do not move the box.
+    const RECT wr = window_screen_rect(w);
+    const RECT in = nc_insets(w.style & ~(WS_VSCROLL | WS_HSCROLL), is_child_style(w));
+    const INT size = INT(GetSystemMetrics(SM_CYCAPTION));
+    const INT top = INT(wr.top + in.top - size);
+    return RECT{INT(wr.left + in.left), top, INT(wr.left + in.left + size), INT(top + size)};
+}
+
 RECT window_screen_rect(const Wnd &w)
 {
     RECT r = w.rect;

@@ -66,11 +66,19 @@ RECT window_screen_rect(const Wnd &w);
 RECT client_screen_rect(const Wnd &w);
 // What a window's frame, caption and scroll bars take off each side.
 RECT nc_insets(DWORD style, bool child);
+// The system-menu box at the left of the caption bar.
+RECT sysmenu_box(const Wnd &w);
 // The client area as the window's procedure sees it and what it may touch:
 // the client rectangle cut by every ancestor's client area and the screen.
 RECT visible_client(const Wnd &w);
 RECT visible_window(const Wnd &w);
 bool truly_visible(const Wnd &w);  // it and every ancestor WS_VISIBLE
+
+// Hit testing (hittest.cpp), at a screen point.
+HWND window_at(int x, int y);
+bool in_client(const Wnd &w, int x, int y);
+bool on_sysmenu_box(const Wnd &w, int x, int y);
+bool scroll_hit(const Wnd &w, int x, int y, UINT *msg, WPARAM *code, INT *pos);
 
 // Delivers a message to a window procedure (what SendMessage does), with
 // or without the probe's message spy seeing it.

@@ -39,15 +39,6 @@ inline SIZE cell_of(HFONT font)
     return font_cell(font ? font : system_font());
 }
 
-// A part of the look in the given state.
-inline PartInfo part(Part p, unsigned state = kNormal)
-{
-    PartInfo info{};
-    info.part = p;
-    info.state = state;
-    return info;
-}
-
 inline DWORD style_of(HWND hwnd)
 {
     return DWORD(GetWindowLong(hwnd, GWL_STYLE));
@@ -118,7 +109,7 @@ struct TextLine {
     int length = 0;
 };
 
-// Lays text out in lines of at most `columns` characters: CR LF and a lone
+// Lays text out (wrap.cpp) in lines of at most `columns` characters: CR LF and a lone
 // LF end a line, a line breaks at its last blank that fits, and a word longer
 // than a line is broken where the line is full (or, without `break_words`,
 // runs on whole, to be clipped).  A text that ends in a line end gets an

@@ -12,6 +12,10 @@ namespace win16::user {
 
 // ---- Provided by the window manager --------------------------------------
 
+// The window itself for a top-level window, else the top-level window that
+// holds it; 0 for no window.
+HWND top_level_of(HWND hwnd);
+
 // True once the front end has said that no more input will come (Quit):
 // from then on GetMessage returns FALSE whenever the queue is empty, and
 // every modal loop ends as a Cancel would.
@@ -34,6 +38,15 @@ SIZE font_cell(HFONT font);
 // Draws a part of the look through the front end, in the DC's window
 // coordinates and clipped to what the DC may touch.
 void draw_part(HDC hdc, const RECT &r, const PartInfo &info);
+
+// A part of the look in the given state.
+inline PartInfo part(Part p, unsigned state = kNormal)
+{
+    PartInfo info{};
+    info.part = p;
+    info.state = state;
+    return info;
+}
 
 // The icon or cursor that LoadIcon made, as a picture (nullptr for none).
 const IconImage *icon_image(HICON icon);

@@ -69,14 +69,6 @@ std::vector<HWND> paint_order()
     return out;
 }
 
-PartInfo part_info(Part part, unsigned state)
-{
-    PartInfo info;
-    info.part = part;
-    info.state = state;
-    return info;
-}
-
 bool needs_paint(const Wnd &w)
 {
     return w.nc_dirty || w.has_update;
@@ -208,7 +200,7 @@ void draw_nonclient(Wnd &w)
     if (w.style & WS_DISABLED)
         state |= kDisabled;
     if (caption || dialog_frame) {
-        PartInfo frame = part_info(dialog_frame ? Part::DialogFrame : Part::WindowFrame, state);
+        PartInfo frame = part(dialog_frame ? Part::DialogFrame : Part::WindowFrame, state);
         frame.caption = w.text;
         draw_part(dc, whole, frame);
         if (caption && (w.style & WS_SYSMENU)) {
@@ -216,18 +208,18 @@ void draw_nonclient(Wnd &w)
             draw_part(dc,
                       RECT{INT(box.left - wr.left), INT(box.top - wr.top), INT(box.right - wr.left),
                            INT(box.bottom - wr.top)},
-                      part_info(Part::SysMenuBox, state));
+                      part(Part::SysMenuBox, state));
         }
     } else if (w.style & (WS_BORDER | WS_THICKFRAME)) {
-        draw_part(dc, whole, part_info(Part::Border, state));
+        draw_part(dc, whole, part(Part::Border, state));
     }
     const RECT cs = client_screen_rect(w);
     const RECT c{INT(cs.left - wr.left), INT(cs.top - wr.top), INT(cs.right - wr.left),
                  INT(cs.bottom - wr.top)};
     // Nobody tells a window's own bars how many lines show at once: the
     // thumb stands for one line.
-    auto bar = [&](Part part, const ScrollBar &sb, RECT r) {
-        PartInfo info = part_info(part, state);
+    auto bar = [&](Part which, const ScrollBar &sb, RECT r) {
+        PartInfo info = part(which, state);
         info.pos = sb.pos - sb.min;
         info.range = sb.max - sb.min + 1;
         info.page = 1;

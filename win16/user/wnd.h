@@ -56,7 +56,6 @@ struct Wnd {
 // The window of a handle, or nullptr (also for a handle of a destroyed window).
 Wnd *find(HWND hwnd);
 bool is_child_style(const Wnd &w);
-HWND top_level_of(HWND hwnd);
 
 // The common part of two rectangles; all zero when they do not meet.
 RECT intersect_rect(RECT a, const RECT &b);

@@ -78,7 +78,7 @@ TEST(TtyLines, EveryLineOfAControlOnTheNextRow)
                                     INT(c.height), parent, HMENU(1), 0, nullptr);
             ASSERT_NE(ctl, 0);
             if (c.dialog_font)
-                SendMessage(ctl, WM_SETFONT, WPARAM(win16::user::dialog_font("Helv", 8)), 0);
+                SendMessage(ctl, WM_SETFONT, WPARAM(win16::gdi::dialog_font("Helv", 8)), 0);
             if (cls == "ListBox")
                 for (const std::string &w : words)
                     SendMessage(ctl, LB_ADDSTRING, 0, LPARAM(w.c_str()));
@@ -157,7 +157,7 @@ TEST(TtyLines, ButtonTextsShowWholeBesideTheirMarks)
         ASSERT_NE(articles, 0);
         ASSERT_NE(illustrations, 0);
         for (HWND b : {articles, illustrations})
-            SendMessage(b, WM_SETFONT, WPARAM(win16::user::dialog_font("Helv", 8)), 0);
+            SendMessage(b, WM_SETFONT, WPARAM(win16::gdi::dialog_font("Helv", 8)), 0);
         SendMessage(articles, BM_SETCHECK, BST_CHECKED, 0);
         SetFocus(illustrations);
         pump(fe);

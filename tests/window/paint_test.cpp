@@ -169,7 +169,7 @@ TEST_F(Paint, TextIsPlacedInScreenPixelsAndClippedToTheClient)
         SetTextColor(dc, RGB(1, 2, 3));
         TextOut(dc, 2, 3, "Heart", 5);
         EXPECT_EQ(LOWORD(GetTextExtent(dc, "Heart", 5)), 40);
-        SelectObject(dc, win16::user::dialog_font("Helv", 8));
+        SelectObject(dc, win16::gdi::dialog_font("Helv", 8));
         EXPECT_EQ(GetTextExtent(dc, "Heart", 5), DWORD(MAKELONG(30, 13)));
         EndPaint(h, &ps);
         *r = 0;
@@ -266,8 +266,8 @@ TEST(Gdi, ObjectsAndDcCalls)
     EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH)));  // stock objects stay
     EXPECT_NE(GetStockObject(WHITE_BRUSH), 0);
     EXPECT_EQ(GetStockObject(99), 0);
-    EXPECT_EQ(win16::user::font_cell(win16::user::system_font()).cx, 8);
-    EXPECT_EQ(win16::user::font_cell(HFONT(GetStockObject(SYSTEM_FONT))).cy, 16);
+    EXPECT_EQ(win16::gdi::font_cell(win16::gdi::system_font()).cx, 8);
+    EXPECT_EQ(win16::gdi::font_cell(HFONT(GetStockObject(SYSTEM_FONT))).cy, 16);
     HDC dc = GetDC(0);
     EXPECT_EQ(SetBkMode(dc, TRANSPARENT), OPAQUE);
     EXPECT_EQ(SelectObject(dc, GetStockObject(SYSTEM_FONT)), GetStockObject(SYSTEM_FONT));

@@ -36,7 +36,7 @@ private:
 // The character cell of a control's font; no font set means the system font.
 inline SIZE cell_of(HFONT font)
 {
-    return font_cell(font ? font : system_font());
+    return gdi::font_cell(font ? font : gdi::system_font());
 }
 
 inline DWORD style_of(HWND hwnd)

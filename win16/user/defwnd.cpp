@@ -46,7 +46,7 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: {
         HBRUSH brush = w->cls->background;
         bool null_brush = false;
-        brush_colour(brush, &null_brush);
+        gdi::brush_colour(brush, &null_brush);
         if (!brush || null_brush)
             return 0;
         RECT r;

@@ -200,7 +200,7 @@ HWND create_dialog(HINSTANCE hinst, const DialogTemplate &t, LPCSTR template_nam
 {
     HFONT font = 0;
     if ((t.style & DS_SETFONT) && t.font_name)
-        font = dialog_font(t.font_name, t.font_size);
+        font = gdi::dialog_font(t.font_name, t.font_size);
     const SIZE base = base_units(font);
 
     POINT at{to_x(t.x, base), to_y(t.y, base)};

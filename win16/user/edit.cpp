@@ -283,7 +283,7 @@ void paint(HWND hwnd, EditState &s)
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(hwnd, &ps);
     const SIZE cell = cell_of(s.font);
-    SelectObject(hdc, s.font ? s.font : system_font());
+    SelectObject(hdc, s.font ? s.font : gdi::system_font());
     const int from = std::min(s.anchor, s.caret), to = std::max(s.anchor, s.caret);
     const bool enabled = IsWindowEnabled(hwnd);
     SetTextColor(hdc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
@@ -300,7 +300,7 @@ void paint(HWND hwnd, EditState &s)
         if (s.focused && a < b) {
             const RECT r{INT(s.format.left + (a - l.start) * cell.cx), INT(y),
                          INT(s.format.left + (b - l.start) * cell.cx), INT(y + cell.cy)};
-            draw_part(hdc, r, part(Part::Selection));
+            gdi::draw_part(hdc, r, part(Part::Selection));
             SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
             SetBkMode(hdc, TRANSPARENT);
             TextOut(hdc, r.left, INT(y), s.text.c_str() + a, INT(b - a));

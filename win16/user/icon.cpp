@@ -1,9 +1,10 @@
-// Icons and cursors: the icons of a module's resources, the three system
-// cursors and the shape the front end shows.
+// Icons and cursors: the icons of a module's resources and their drawing,
+// the three system cursors and the shape the front end shows.
 #include "wnd.h"
 #include "internal.h"
 
 #include <win16/frontend.h>
+#include <win16/gdi.h>
 #include <win16/journal.h>
 #include <win16/loader.h>
 #include <win16/probe.h>
@@ -88,6 +89,18 @@ HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR pszIcon)
         return h;
     }
     return 0;
+}
+
+// As on Windows, USER draws an icon: to GDI it is only a picture.
+BOOL WINAPI DrawIcon(HDC hdc, INT x, INT y, HICON hicon)
+{
+    const IconImage *icon = icon_image(hicon);
+    HWND owner;
+    if (!icon || !gdi::dc_window(hdc, &owner))
+        return FALSE;
+    draw_picture(hdc, RECT{x, y, INT(x + icon->width), INT(y + icon->height)}, icon->pixels,
+                 icon->width, icon->height);
+    return TRUE;
 }
 
 HCURSOR win16::probe::cursor()

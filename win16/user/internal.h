@@ -1,8 +1,11 @@
-// What the parts of USER tell each other and nobody else: the window manager
-// (window.cpp), GDI (gdi/), the dialog manager (dialog.cpp, msgbox.cpp) and
-// the predefined controls (one file each).  Everything else they share goes
-// through the calls of windows.h, as it would on Windows.
+// What the parts of USER tell each other and nobody else: the window
+// manager, the dialog manager (dialog.cpp, msgbox.cpp) and the predefined
+// controls (one file each).  What GDI offers USER comes with it; GDI itself
+// includes nothing of USER.  Everything else they share goes through the
+// calls of windows.h, as it would on Windows.
 #pragma once
+
+#include "../gdi/private.h"
 
 #include <windows.h>
 #include <win16/frontend.h>
@@ -26,18 +29,10 @@ bool input_ended();
 void push_modal(HWND hwnd);
 void pop_modal(HWND hwnd);
 
-// ---- Provided by GDI -------------------------------------------------------
+// The icon that LoadIcon made, as a picture (nullptr for none).
+const IconImage *icon_image(HICON icon);
 
-// The two fixed-pitch fonts: the system font (8 x 16 cells), used when no
-// font is selected, and the dialog font of a DS_SETFONT template.  Any face
-// and size give the dialog font ("Helv" 8: 6 x 13 cells).
-HFONT system_font();
-HFONT dialog_font(const char *face, WORD points);
-SIZE font_cell(HFONT font);
-
-// Draws a part of the look through the front end, in the DC's window
-// coordinates and clipped to what the DC may touch.
-void draw_part(HDC hdc, const RECT &r, const PartInfo &info);
+// ---- The look, as USER hands it to GDI ------------------------------------
 
 // A part of the look in the given state.
 inline PartInfo part(Part p, unsigned state = kNormal)
@@ -47,9 +42,6 @@ inline PartInfo part(Part p, unsigned state = kNormal)
     info.state = state;
     return info;
 }
-
-// The icon or cursor that LoadIcon made, as a picture (nullptr for none).
-const IconImage *icon_image(HICON icon);
 
 // ---- Provided by the dialog manager and the controls -----------------------
 

@@ -1,7 +1,8 @@
 // The window manager's own records: classes, windows and the handful of
-// things that its files (window.cpp, message.cpp, focus.cpp, paint.cpp),
-// GDI and the probe share.  Nothing outside win16/user and win16/gdi
-// includes this header.
+// things that its files (windows, messages, hit testing, focus, the caret,
+// icons, painting) and the probe share.  The dialog manager and the controls
+// see windows only through windows.h; nothing outside win16/user includes
+// this header.
 #pragma once
 
 #include <windows.h>
@@ -105,14 +106,6 @@ void activate(HWND hwnd);
 void bring_to_top(HWND hwnd);
 void caret_changed();
 HWND caret_owner();
-
-// GDI (gdi/): device contexts.  A DC draws at `origin` (the screen point of
-// its (0, 0)) and touches nothing outside `clip` (screen).  release_dc tells
-// whether anything was drawn through it.
-HDC make_dc(HWND hwnd, POINT origin, RECT clip);
-bool release_dc(HDC hdc);
-bool dc_window(HDC hdc, HWND *hwnd);
-COLORREF brush_colour(HBRUSH brush, bool *null_brush);
 
 // Z-order of top-level windows, bottom first.
 std::vector<HWND> &z_order();

@@ -137,7 +137,7 @@ COLORREF brush_colour(HBRUSH brush, bool *null_brush)
             *null_brush = true;
         return o->colour;
     }
-    if (brush >= 1 && brush <= 21)
+    if (brush >= COLOR_SCROLLBAR + 1 && brush <= COLOR_BTNHIGHLIGHT + 1)
         return GetSysColor(INT(brush - 1));
     *null_brush = true;
     return 0;

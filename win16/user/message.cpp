@@ -208,8 +208,8 @@ void wheel_event(const InputEvent &e, DWORD time)
         target = GetFocus();
     if (!target || e.wheel == 0)
         return;
-    // The delta is positive away from the user (upwards), 120 per line.
-    const INT delta = INT(-e.wheel * 120);
+    // The delta is positive away from the user (upwards).
+    const INT delta = INT(-e.wheel * WHEEL_DELTA);
     post(target, WM_MOUSEWHEEL, WPARAM(delta), MAKELPARAM(e.x, e.y), time,
          POINT{INT(e.x), INT(e.y)});
 }

@@ -174,7 +174,7 @@ void paint_pass()
         g_desktop_dirty = false;
         const RECT screen{0, 0, INT(GetSystemMetrics(SM_CXSCREEN)),
                           INT(GetSystemMetrics(SM_CYSCREEN))};
-        front_end().fill(screen, GetSysColor(1 /* COLOR_BACKGROUND */), screen);
+        front_end().fill(screen, GetSysColor(COLOR_BACKGROUND), screen);
         const auto order = paint_order();
         mark_above(order, order.begin(), screen);
     }

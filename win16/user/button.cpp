@@ -90,6 +90,15 @@ void set_pressed(HWND hwnd, ButtonState &s, bool pressed)
     }
 }
 
+// A front end whose cells are coarser than pixels places a label its own
+// way: the part tells it which text the button then writes as its label.
+PartInfo labelled(Part p, unsigned state, std::string_view label)
+{
+    PartInfo info = part(p, state);
+    info.caption = label;
+    return info;
+}
+
 void paint(HWND hwnd, ButtonState &s)
 {
     PAINTSTRUCT ps;
@@ -110,6 +119,7 @@ void paint(HWND hwnd, ButtonState &s)
 
     char text[256];
     const INT len = GetWindowText(hwnd, text, sizeof(text));
+    const std::string_view label(text, size_t(len));
     SelectObject(hdc, s.font ? s.font : gdi::system_font());
     const SIZE cell = cell_of(s.font);
     SetBkMode(hdc, TRANSPARENT);
@@ -120,7 +130,7 @@ void paint(HWND hwnd, ButtonState &s)
     case BS_DEFPUSHBUTTON: {
         if (button_kind(style) == BS_DEFPUSHBUTTON)
             state |= kDefault;
-        gdi::draw_part(hdc, r, part(Part::PushButton, state));
+        gdi::draw_part(hdc, r, labelled(Part::PushButton, state, label));
         const INT x = INT(r.left + (r.right - r.left - len * cell.cx) / 2);
         TextOut(hdc, x, text_y, text, len);
         break;
@@ -135,8 +145,9 @@ void paint(HWND hwnd, ButtonState &s)
     default: {
         // The mark is one cell square at the left; the text follows it.
         const RECT mark{r.left, text_y, INT(r.left + cell.cy), INT(text_y + cell.cy)};
-        gdi::draw_part(hdc, mark,
-                       part(is_radio(style) ? Part::RadioButton : Part::CheckBox, state));
+        gdi::draw_part(
+            hdc, mark,
+            labelled(is_radio(style) ? Part::RadioButton : Part::CheckBox, state, label));
         TextOut(hdc, INT(mark.right + cell.cx / 2), text_y, text, len);
         if (s.focused && len > 0) {
             const INT x = INT(mark.right + cell.cx / 2);

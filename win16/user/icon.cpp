@@ -1,6 +1,5 @@
 // Icons and cursors: the icons of a module's resources and their drawing,
 // the three system cursors and the shape the front end shows.
-#include "wnd.h"
 #include "internal.h"
 
 #include <win16/frontend.h>

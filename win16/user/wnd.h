@@ -1,8 +1,8 @@
 // The window manager's own records: classes, windows and the handful of
-// things that its files (windows, messages, hit testing, focus, the caret,
-// icons, painting) and the probe share.  The dialog manager and the controls
-// see windows only through windows.h; nothing outside win16/user includes
-// this header.
+// things that its files (windows, messages, hit testing, the default window
+// procedure, focus, the caret, painting) and the probe share.  The dialog
+// manager and the controls see windows only through windows.h; nothing
+// outside win16/user includes this header.
 #pragma once
 
 #include <windows.h>
@@ -104,8 +104,11 @@ void draw_nonclient(Wnd &w);
 void window_going(HWND hwnd);  // takes focus, activation, capture and caret off a dying window
 void activate(HWND hwnd);
 void bring_to_top(HWND hwnd);
+
+// The caret (caret.cpp): caret_changed tells the front end where it shows
+// now that its window has moved, shown or hidden.
 void caret_changed();
-HWND caret_owner();
+HWND caret_owner();  // 0 for no caret
 
 // Z-order of top-level windows, bottom first.
 std::vector<HWND> &z_order();

@@ -48,7 +48,7 @@ void BM_DialogRepaint(benchmark::State &state)
                 win16::PartInfo{win16::Part::VScrollBar, win16::kNormal, {}, 0, 30, 12}, list);
         for (int b = 0; b < 3; ++b) {
             RECT r{INT(20 + 120 * b), 280, INT(80 + 120 * b), 300};
-            fe.part(r, win16::PartInfo{win16::Part::PushButton, win16::kNormal, {}}, r);
+            fe.part(r, win16::PartInfo{win16::Part::PushButton, win16::kNormal, "Button"}, r);
             fe.text(r.left + 12, 284, "Button", helv, 0, RGB(192, 192, 192), false, r);
         }
         benchmark::DoNotOptimize(fe.cell(40, 10));

@@ -321,20 +321,56 @@ TEST_F(Screen, ScrollBarStaysUntilHidden)
     EXPECT_EQ(hi, 10);
 }
 
+// One caret, owned by one window: only that window shows or hides it, a
+// caret made for another window takes it away, and a window that goes, or
+// whose parent goes, takes its caret with it.  Each step is checked where the
+// user sees it: the caret that the front end shows.
 TEST_F(Screen, CaretBelongsToOneWindow)
 {
-    HWND w = top();
-    HWND a = child(w, 1), b = child(w, 2, {0, 30, 50, 50});
-    CreateCaret(a, 0, 1, 16);
-    ShowCaret(a);
-    HideCaret(b);  // not the caret's window: nothing happens
-    HideCaret(0);
-    ShowCaret(a);  // already shown: the count does not go below zero
-    HideCaret(a);
-    ShowCaret(a);
-    DestroyWindow(a);
-    ShowCaret(a);  // the caret went with its window
-    SUCCEED();
+    struct CaretSeen : win16::HeadlessFrontEnd {
+        bool shown = false;
+        POINT at{};
+        void caret(bool visible, int x, int y, int) override
+        {
+            shown = visible;
+            at = POINT{INT(x), INT(y)};
+        }
+    } seen;
+    win16::set_front_end(&seen);
+    HWND w = top(), other = top(WS_POPUP | WS_VISIBLE, 0, {300, 10, 400, 60});
+    HWND a = child(w, 1), b = child(w, 2, {0, 30, 50, 50}), c = child(other, 1);
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        HWND shown_in;  // the window whose client origin shows the caret; 0: hidden
+    } steps[] = {
+        {"made hidden", [&] { CreateCaret(a, 0, 1, 16); }, 0},
+        {"shown by its window", [&] { ShowCaret(a); }, a},
+        {"another window cannot hide it", [&] { HideCaret(b); }, a},
+        {"no window cannot hide it", [&] { HideCaret(0); }, a},
+        {"shown twice, hidden once: hidden", [&] { ShowCaret(a), HideCaret(a); }, 0},
+        {"shown again", [&] { ShowCaret(a); }, a},
+        {"made for another window: gone from the first", [&] { CreateCaret(b, 0, 1, 16); }, 0},
+        {"the first window cannot show it", [&] { ShowCaret(a); }, 0},
+        {"its new window shows it", [&] { ShowCaret(b); }, b},
+        {"the first window cannot hide it", [&] { HideCaret(a); }, b},
+        {"its window goes: the caret goes", [&] { DestroyWindow(b); }, 0},
+        {"nobody brings it back", [&] { ShowCaret(b), ShowCaret(a), SetCaretPos(0, 0); }, 0},
+        {"made for a child of another window", [&] { CreateCaret(c, 0, 1, 16), ShowCaret(c); }, c},
+        {"that window goes: the caret goes", [&] { DestroyWindow(other); }, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(seen.shown, step.shown_in != 0);
+        if (step.shown_in) {
+            POINT origin{0, 0};
+            ClientToScreen(step.shown_in, &origin);
+            EXPECT_EQ(seen.at.x, origin.x);
+            EXPECT_EQ(seen.at.y, origin.y);
+        }
+    }
+    win16::set_front_end(&fe_);
 }
 
 TEST_F(Screen, JournalSeesEveryShowAndTheCreatedAndDestroyed)

@@ -1,10 +1,9 @@
 // Device-independent bitmaps on the display: StretchDIBits turns the rows of
 // a DIB into the front end's picture of 0xAARRGGBB pixels, top row first.
 #include <windows.h>
-#include <win16/gdi.h>
 #include <win16/journal.h>
 
-#include "../user/wnd.h"
+#include "private.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,7 +44,7 @@ INT WINAPI StretchDIBits(HDC hdc, INT XDest, INT YDest, INT cxDest, INT cyDest, 
                          UINT fuColorUse, DWORD fdwRop)
 {
     HWND hwnd = 0;
-    if (!lpvBits || !lpbmi || !win16::user::dc_window(hdc, &hwnd) || fdwRop != SRCCOPY ||
+    if (!lpvBits || !lpbmi || !win16::gdi::dc_window(hdc, &hwnd) || fdwRop != SRCCOPY ||
         fuColorUse != DIB_RGB_COLORS)
         return 0;
     const BITMAPINFOHEADER &bi = lpbmi->bmiHeader;
@@ -71,8 +70,8 @@ INT WINAPI StretchDIBits(HDC hdc, INT XDest, INT YDest, INT cxDest, INT cyDest, 
             out[size_t(y) * size_t(cxSrc) + size_t(x)] =
                 pixel(row, XSrc + x, bits, colours, ncolours);
     }
-    win16::draw_picture(hdc, RECT{XDest, YDest, INT(XDest + cxDest), INT(YDest + cyDest)},
-                        out.data(), cxSrc, cySrc);
+    win16::gdi::draw_picture(hdc, RECT{XDest, YDest, INT(XDest + cxDest), INT(YDest + cyDest)},
+                             out.data(), cxSrc, cySrc);
     win16::journal().picture(hwnd, cxSrc, cySrc);
     return cySrc;
 }

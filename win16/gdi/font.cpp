@@ -2,7 +2,7 @@
 // (8 x 16 cells) and the dialog font (6 x 13).
 #include <windows.h>
 
-#include "../user/internal.h"
+#include "private.h"
 
 // The nearest of the two: a request at least as tall as the system font's
 // cell gets it, every other one the dialog font, whatever the face.
@@ -15,7 +15,7 @@ HFONT WINAPI CreateFont(INT nHeight, INT nWidth, INT nEscapement, INT nOrientati
     (void)fbUnderline, (void)fbStrikeOut, (void)fbCharSet, (void)fbOutputPrecision;
     (void)fbClipPrecision, (void)fbQuality, (void)fbPitchAndFamily;
     const int height = nHeight < 0 ? -nHeight : nHeight;
-    if (height >= win16::user::font_cell(win16::user::system_font()).cy)
-        return win16::user::system_font();
-    return win16::user::dialog_font(lpszFace ? lpszFace : "", 8);
+    if (height >= win16::gdi::font_cell(win16::gdi::system_font()).cy)
+        return win16::gdi::system_font();
+    return win16::gdi::dialog_font(lpszFace ? lpszFace : "", 8);
 }

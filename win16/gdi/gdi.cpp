@@ -1,17 +1,14 @@
 // GDI: stock and solid brushes, the two fixed-pitch fonts, device contexts,
-// text, rectangles, icons, pictures and the parts of the look.  Everything
-// is drawn through the front end, in screen pixels, clipped to what the DC
-// may touch.
-#include "../user/wnd.h"
-#include "../user/internal.h"
+// text, rectangles, pictures and the parts of the look.  Everything is drawn
+// through the front end, in screen pixels, clipped to what the DC may touch.
+#include "private.h"
 
 #include <win16/frontend.h>
-#include <win16/gdi.h>
 
 #include <algorithm>
 #include <map>
 
-namespace win16::user {
+namespace win16::gdi {
 namespace {
 
 enum class Kind { Brush, NullBrush, Font };
@@ -139,7 +136,7 @@ COLORREF brush_colour(HBRUSH brush, bool *null_brush)
             *null_brush = true;
         return o->colour;
     }
-    if (brush >= 1 && brush <= 21)
+    if (brush >= COLOR_SCROLLBAR + 1 && brush <= COLOR_BTNHIGHLIGHT + 1)
         return GetSysColor(INT(brush - 1));
     *null_brush = true;
     return 0;
@@ -174,11 +171,12 @@ void draw_part(HDC hdc, const RECT &r, const PartInfo &info)
     front_end().part(s, info, dc->clip);
 }
 
-}  // namespace win16::user
+}  // namespace win16::gdi
 
-void win16::draw_picture(HDC hdc, const RECT &dest, const uint32_t *pixels, int width, int height)
+void win16::gdi::draw_picture(HDC hdc, const RECT &dest, const uint32_t *pixels, int width,
+                              int height)
 {
-    using namespace win16::user;
+    using namespace win16::gdi;
     Dc *dc = dc_of(hdc);
     if (!dc || !pixels || width <= 0 || height <= 0)
         return;
@@ -190,7 +188,7 @@ void win16::draw_picture(HDC hdc, const RECT &dest, const uint32_t *pixels, int 
 }
 
 using namespace win16;
-using namespace win16::user;
+using namespace win16::gdi;
 
 HGDIOBJ WINAPI GetStockObject(INT fnObject)
 {
@@ -329,14 +327,4 @@ INT WINAPI FrameRect(HDC hdc, LPCRECT lprc, HBRUSH hbr)
     for (const RECT &side : sides)
         FillRect(hdc, &side, hbr);
     return 1;
-}
-
-BOOL WINAPI DrawIcon(HDC hdc, INT x, INT y, HICON hicon)
-{
-    const IconImage *icon = icon_image(hicon);
-    if (!icon || !dc_of(hdc))
-        return FALSE;
-    draw_picture(hdc, RECT{x, y, INT(x + icon->width), INT(y + icon->height)}, icon->pixels,
-                 icon->width, icon->height);
-    return TRUE;
 }

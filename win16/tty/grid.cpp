@@ -141,6 +141,7 @@ void TtyFrontEnd::forget_covered(const RECT &r, const RECT &clip)
     if (empty(e))
         return;
     std::erase_if(frames_, [&](const Frame &f) { return contains(e, f.px) && !same(e, f.px); });
+    std::erase_if(labels_, [&](const Label &l) { return contains(e, l.part); });
 }
 
 // Frames that nothing covered stay known; the oldest of very many go.
@@ -215,6 +216,21 @@ void TtyFrontEnd::fill(const RECT &r, COLORREF colour, const RECT &clip)
             put(col, row, U' ', kBlack, bg, 0, hit);
 }
 
+// The label that a text is: one that a button's part said it would write
+// (its caption), on the button's face or just after its mark.
+std::vector<TtyFrontEnd::Label>::iterator TtyFrontEnd::label_of(const RECT &line, const RECT &shown,
+                                                                std::string_view ansi, SIZE cell)
+{
+    return std::find_if(labels_.begin(), labels_.end(), [&](const Label &l) {
+        if (l.text != ansi)
+            return false;
+        if (!l.beside)
+            return contains(l.part, shown);
+        return line.top < l.part.bottom && line.bottom > l.part.top && line.left >= l.part.right &&
+               line.left <= l.part.right + 2 * cell.cx;
+    });
+}
+
 void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg,
                        bool opaque, const RECT &clip)
 {
@@ -224,10 +240,11 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     int row = 0;
     CellRect a = line_area(line, clip, row);
     int col = round_div(x, kCellWidth);
-    // A push button centres its text in pixels; the cells of the text are
+    const auto label = label_of(line, hit, ansi, cell);
+    // A push button centres its label in pixels; the cells of the label are
     // fewer than its pixels, so it is centred again in the button's cells.
-    if (!empty(button_) && contains(button_, intersect(line, clip))) {
-        CellRect b = to_cells(button_);
+    if (label != labels_.end() && !label->beside) {
+        CellRect b = to_cells(label->part);
         col = b.left + std::max((b.right - b.left - int(ansi.size())) / 2, 0);
     } else if (const TextSpan *under = span_under(x, y, int(cell.cx), int(cell.cy), clip)) {
         // A text that starts inside one drawn before on its line (the selected
@@ -237,16 +254,15 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
         a.left = under->first;
         a.right = under->last;
     }
-    button_ = RECT{0, 0, 0, 0};
-    // The text of a radio button or check box follows its mark by one blank
-    // cell: the mark takes fewer pixels than its cell, and the text's pixels
+    // The label of a radio button or check box follows its mark by one blank
+    // cell: the mark takes fewer pixels than its cell, and the label's pixels
     // from there would leave it touching the mark or cut at the right.
-    if (!empty(mark_) && y < mark_.bottom && y + cell.cy > mark_.top && x >= mark_.right &&
-        x <= mark_.right + 2 * cell.cx) {
-        col = mark_end_ + 1;
+    if (label != labels_.end() && label->beside) {
+        col = label->mark_end + 1;
         a.left = std::min(a.left, col);
     }
-    mark_ = RECT{0, 0, 0, 0};
+    if (label != labels_.end())
+        labels_.erase(label);
     constexpr size_t kSpans = 64;
     if (spans_.size() >= kSpans)
         spans_.erase(spans_.begin());
@@ -292,9 +308,12 @@ void TtyFrontEnd::draw_box(const CellRect &box, const CellRect &area, bool doubl
     edge(box.right - 1, box.bottom - 1, b.br);
 }
 
-void TtyFrontEnd::draw_scroll_bar(const RECT &r, const CellRect &area, const PartInfo &info,
-                                  bool vertical)
+void TtyFrontEnd::draw_scroll_bar(const PartCall &call)
 {
+    const RECT &r = call.r;
+    const PartInfo &info = call.info;
+    const bool vertical = info.part == Part::VScrollBar;
+    const CellRect area = drawable(r, call.clip);
     CellRect c = to_cells(r);
     RECT hit = r;
     // A bar thinner than a cell still gets one line of cells.
@@ -309,7 +328,7 @@ void TtyFrontEnd::draw_scroll_bar(const RECT &r, const CellRect &area, const Par
     int length = vertical ? c.bottom - c.top : c.right - c.left;
     if (length <= 0)
         return;
-    uint8_t attr = (info.state & kDisabled) ? kAttrDim : 0;
+    const uint8_t attr = call.dim;
     auto cell_at = [&](int i, char32_t ch) {
         int col = vertical ? c.left : c.left + i;
         int row = vertical ? c.top + i : c.top;
@@ -331,168 +350,222 @@ void TtyFrontEnd::draw_scroll_bar(const RECT &r, const CellRect &area, const Par
         cell_at(1 + first + i, U'█');
 }
 
+// One row per part, in the order of Part: what draws it.
 void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
 {
-    button_ = info.part == Part::PushButton ? r : RECT{0, 0, 0, 0};
-    mark_ = RECT{0, 0, 0, 0};
-    bool disabled = info.state & kDisabled;
-    uint8_t dim = disabled ? kAttrDim : 0;
-    RECT hit = intersect(r, clip);
-    switch (info.part) {
-    case Part::WindowFrame:
-    case Part::DialogFrame: {
-        std::erase_if(frames_, [&](const Frame &f) { return same(f.px, r); });
-        forget_covered(r, clip);
-        // A top-level frame is drawn over whatever lies behind it.
-        RECT e = intersect(r, clip);
-        CellRect a = to_cells(e);
-        CellRect box = to_cells(r);
-        a.left = std::max(a.left, 0);
-        a.top = std::max(a.top, 0);
-        a.right = std::min(a.right, columns_);
-        a.bottom = std::min(a.bottom, rows_);
-        bool active = info.state & kActive;
-        for (int row = a.top; row < a.bottom; ++row)
-            for (int col = a.left; col < a.right; ++col)
-                put(col, row, U' ', kBlack, kWhite, 0, hit);
-        draw_box(box, a, info.part == Part::DialogFrame, kBlack, kWhite, 0, hit);
-        // The caption bar is the top line of the frame.
-        uint32_t bar = active ? kCaption : kWhite;
-        uint32_t ink = active ? kWhite : kGrey;
-        for (int col = box.left + 1; col < box.right - 1; ++col)
-            if (col >= a.left && col < a.right && box.top >= a.top && box.top < a.bottom)
-                put(col, box.top, U' ', ink, bar, 0, hit);
-        if (!info.caption.empty()) {
-            std::u32string cap;
-            for (unsigned char b : info.caption)
-                cap += b < 0x20 ? U' ' : cp1252::to_unicode(b);
-            // A window wider than the terminal centres its caption in the part
-            // that shows (the view starts at its left edge).
-            int right = box.right - box.left > term_cols_ ? box.left + term_cols_ : box.right - 1;
-            int inner = right - box.left - 1;
-            int len = std::min(int(cap.size()), std::max(inner, 0));
-            int col = box.left + 1 + std::max((inner - len) / 2, 0);
-            CellRect bar_area{std::max(a.left, box.left + 1), a.top,
-                              std::min(a.right, box.right - 1), a.bottom};
-            put_text(bar_area, col, box.top, std::u32string_view(cap).substr(0, size_t(len)), ink,
-                     bar, active ? kAttrBold : 0, hit);
-        }
-        remember(Frame{r, box, true, info.part == Part::DialogFrame, active});
-        return;
-    }
-    case Part::Border: {
-        // A thin border lies on the cells just outside the first line of
-        // what the control shows, or that line would fall under it.
-        std::erase_if(frames_, [&](const Frame &f) { return same(f.px, r); });
-        CellRect box = to_cells(r);
-        box.left = std::min(box.left, round_div(r.left + 1, kCellWidth) - 1);
-        box.top = std::min(box.top, floor_div(r.top + 7, kCellHeight) - 1);
-        RECT grown{INT(box.left * kCellWidth), INT(box.top * kCellHeight), r.right, r.bottom};
-        RECT gclip = clip;
-        if (clip.left <= r.left)
-            gclip.left = std::min(clip.left, grown.left);
-        if (clip.top <= r.top)
-            gclip.top = std::min(clip.top, grown.top);
-        CellRect a = drawable(grown, gclip);
-        draw_box(box, a, false, kBlack, kWhite, dim, hit);
-        remember(Frame{r, box, false, false, false});
-        return;
-    }
-    default:
-        break;
-    }
+    struct Row {
+        Part part;
+        void (TtyFrontEnd::*draw)(const PartCall &call);
+    };
+    static constexpr Row kRows[] = {
+        {Part::WindowFrame, &TtyFrontEnd::draw_frame},
+        {Part::DialogFrame, &TtyFrontEnd::draw_frame},
+        {Part::Border, &TtyFrontEnd::draw_border},
+        {Part::PushButton, &TtyFrontEnd::draw_push_button},
+        {Part::RadioButton, &TtyFrontEnd::draw_mark},
+        {Part::CheckBox, &TtyFrontEnd::draw_mark},
+        {Part::VScrollBar, &TtyFrontEnd::draw_scroll_bar},
+        {Part::HScrollBar, &TtyFrontEnd::draw_scroll_bar},
+        {Part::SysMenuBox, &TtyFrontEnd::draw_sysmenu_box},
+        {Part::Selection, &TtyFrontEnd::draw_selection},
+        {Part::FocusRect, &TtyFrontEnd::draw_focus_rect},
+    };
+    static_assert(std::size(kRows) == size_t(Part::FocusRect) + 1, "a row for every part");
+    static_assert(
+        [] {
+            for (size_t i = 0; i < std::size(kRows); ++i)
+                if (size_t(kRows[i].part) != i)
+                    return false;
+            return true;
+        }(),
+        "the rows in the order of Part");
 
-    CellRect a = drawable(r, clip);
+    // A part drawn again says its label anew.
+    std::erase_if(labels_, [&](const Label &l) { return same(l.part, r); });
+    const size_t row = size_t(info.part);
+    if (row >= std::size(kRows))
+        return;
+    const PartCall call{r, info, clip, intersect(r, clip),
+                        uint8_t((info.state & kDisabled) ? kAttrDim : 0)};
+    (this->*kRows[row].draw)(call);
+}
+
+void TtyFrontEnd::draw_frame(const PartCall &call)
+{
+    const RECT &r = call.r;
+    const PartInfo &info = call.info;
+    const RECT &hit = call.hit;
+    std::erase_if(frames_, [&](const Frame &f) { return same(f.px, r); });
+    forget_covered(r, call.clip);
+    // A top-level frame is drawn over whatever lies behind it.
+    CellRect a = to_cells(hit);
+    CellRect box = to_cells(r);
+    a.left = std::max(a.left, 0);
+    a.top = std::max(a.top, 0);
+    a.right = std::min(a.right, columns_);
+    a.bottom = std::min(a.bottom, rows_);
+    bool active = info.state & kActive;
+    for (int row = a.top; row < a.bottom; ++row)
+        for (int col = a.left; col < a.right; ++col)
+            put(col, row, U' ', kBlack, kWhite, 0, hit);
+    draw_box(box, a, info.part == Part::DialogFrame, kBlack, kWhite, 0, hit);
+    // The caption bar is the top line of the frame.
+    uint32_t bar = active ? kCaption : kWhite;
+    uint32_t ink = active ? kWhite : kGrey;
+    for (int col = box.left + 1; col < box.right - 1; ++col)
+        if (col >= a.left && col < a.right && box.top >= a.top && box.top < a.bottom)
+            put(col, box.top, U' ', ink, bar, 0, hit);
+    if (!info.caption.empty()) {
+        std::u32string cap;
+        for (unsigned char b : info.caption)
+            cap += b < 0x20 ? U' ' : cp1252::to_unicode(b);
+        // A window wider than the terminal centres its caption in the part
+        // that shows (the view starts at its left edge).
+        int right = box.right - box.left > term_cols_ ? box.left + term_cols_ : box.right - 1;
+        int inner = right - box.left - 1;
+        int len = std::min(int(cap.size()), std::max(inner, 0));
+        int col = box.left + 1 + std::max((inner - len) / 2, 0);
+        CellRect bar_area{std::max(a.left, box.left + 1), a.top, std::min(a.right, box.right - 1),
+                          a.bottom};
+        put_text(bar_area, col, box.top, std::u32string_view(cap).substr(0, size_t(len)), ink, bar,
+                 active ? kAttrBold : 0, hit);
+    }
+    remember(Frame{r, box, true, info.part == Part::DialogFrame, active});
+}
+
+// A thin border lies on the cells just outside the first line of what the
+// control shows, or that line would fall under it.
+void TtyFrontEnd::draw_border(const PartCall &call)
+{
+    const RECT &r = call.r;
+    const RECT &clip = call.clip;
+    std::erase_if(frames_, [&](const Frame &f) { return same(f.px, r); });
+    CellRect box = to_cells(r);
+    box.left = std::min(box.left, round_div(r.left + 1, kCellWidth) - 1);
+    box.top = std::min(box.top, floor_div(r.top + 7, kCellHeight) - 1);
+    RECT grown{INT(box.left * kCellWidth), INT(box.top * kCellHeight), r.right, r.bottom};
+    RECT gclip = clip;
+    if (clip.left <= r.left)
+        gclip.left = std::min(clip.left, grown.left);
+    if (clip.top <= r.top)
+        gclip.top = std::min(clip.top, grown.top);
+    CellRect a = drawable(grown, gclip);
+    draw_box(box, a, false, kBlack, kWhite, call.dim, call.hit);
+    remember(Frame{r, box, false, false, false});
+}
+
+void TtyFrontEnd::draw_push_button(const PartCall &call)
+{
+    const RECT &r = call.r;
+    const PartInfo &info = call.info;
+    const RECT &hit = call.hit;
+    CellRect a = drawable(r, call.clip);
     CellRect c = to_cells(r);
-    switch (info.part) {
-    case Part::PushButton: {
-        // The focused button is underlined all along: its text keeps the look.
-        uint8_t attr = dim | ((info.state & kPressed) ? kAttrReverse : 0) |
-                       ((info.state & kFocused) ? kAttrUnderline : 0);
-        for (int row = c.top; row < c.bottom; ++row)
-            for (int col = c.left; col < c.right; ++col)
-                if (col >= a.left && col < a.right && row >= a.top && row < a.bottom)
-                    put(col, row, U' ', kBlack, kFace, attr, hit);
-        // The brackets stand on the button's middle line; the default
-        // button has doubled ones.
-        int row = middle_row(r, c);
-        bool marked = info.state & kDefault;
-        uint8_t battr = attr | (marked ? kAttrBold : 0);
-        put_text(a, c.left, row, marked ? U"<<" : U"<", kBlack, kFace, battr, hit);
-        put_text(a, c.right - (marked ? 2 : 1), row, marked ? U">>" : U">", kBlack, kFace, battr,
-                 hit);
-        break;
+    // The focused button is underlined all along: its text keeps the look.
+    uint8_t attr = call.dim | ((info.state & kPressed) ? kAttrReverse : 0) |
+                   ((info.state & kFocused) ? kAttrUnderline : 0);
+    for (int row = c.top; row < c.bottom; ++row)
+        for (int col = c.left; col < c.right; ++col)
+            if (col >= a.left && col < a.right && row >= a.top && row < a.bottom)
+                put(col, row, U' ', kBlack, kFace, attr, hit);
+    // The brackets stand on the button's middle line; the default
+    // button has doubled ones.
+    int row = middle_row(r, c);
+    bool marked = info.state & kDefault;
+    uint8_t battr = attr | (marked ? kAttrBold : 0);
+    put_text(a, c.left, row, marked ? U"<<" : U"<", kBlack, kFace, battr, hit);
+    put_text(a, c.right - (marked ? 2 : 1), row, marked ? U">>" : U">", kBlack, kFace, battr, hit);
+    add_label(Label{r, std::string(info.caption), false, 0});
+}
+
+// A radio button's or check box's mark takes one cell, so that the
+// control's label has the cells after it.
+void TtyFrontEnd::draw_mark(const PartCall &call)
+{
+    const RECT &r = call.r;
+    const PartInfo &info = call.info;
+    CellRect a = drawable(r, call.clip);
+    CellRect c = to_cells(r);
+    bool radio = info.part == Part::RadioButton;
+    bool checked = info.state & kChecked;
+    char32_t mark = radio ? (checked ? U'●' : U'○') : (checked ? U'☒' : U'☐');
+    int row = middle_row(r, c);
+    CellRect wide = a;
+    wide.right = std::max(a.right, std::min(a.left + 1, columns_));
+    if (wide.bottom <= wide.top)
+        return;
+    TtyCell *under = at(c.left, row);
+    put_text(wide, c.left, row, std::u32string_view(&mark, 1), kBlack, under ? under->bg : kWhite,
+             call.dim, call.hit);
+    add_label(Label{r, std::string(info.caption), true, c.left + 1});
+}
+
+void TtyFrontEnd::draw_sysmenu_box(const PartCall &call)
+{
+    CellRect a = drawable(call.r, call.clip);
+    CellRect c = to_cells(call.r);
+    int row = middle_row(call.r, c);
+    CellRect wide = a;
+    wide.top = std::min(wide.top, row);
+    wide.bottom = std::max(wide.bottom, row + 1);
+    wide.right = std::max(a.right, a.left + 3);
+    put_text(wide, std::max(c.left, a.left), row, U"[-]", kBlack, kFace, call.dim, call.hit);
+}
+
+void TtyFrontEnd::draw_selection(const PartCall &call)
+{
+    const RECT &r = call.r;
+    const RECT &clip = call.clip;
+    CellRect a = drawable(r, clip);
+    // The highlight of a line of a tall font stands on the row of its text.
+    if (r.bottom - r.top > kCellHeight) {
+        int line_row = 0;
+        a = line_area(r, clip, line_row);
+        a.top = std::max(a.top, line_row);
+        a.bottom = std::min(a.bottom, line_row + 1);
     }
-    case Part::RadioButton:
-    case Part::CheckBox: {
-        // One cell, so that the control's text has the cells after it.
-        bool radio = info.part == Part::RadioButton;
-        bool checked = info.state & kChecked;
-        char32_t mark = radio ? (checked ? U'●' : U'○') : (checked ? U'☒' : U'☐');
-        int row = middle_row(r, c);
-        CellRect wide = a;
-        wide.right = std::max(a.right, std::min(a.left + 1, columns_));
-        if (wide.bottom <= wide.top)
-            return;
-        TtyCell *under = at(c.left, row);
-        put_text(wide, c.left, row, std::u32string_view(&mark, 1), kBlack,
-                 under ? under->bg : kWhite, dim, hit);
-        mark_ = r;
-        mark_end_ = c.left + 1;
-        break;
-    }
-    case Part::VScrollBar:
-    case Part::HScrollBar:
-        draw_scroll_bar(r, a, info, info.part == Part::VScrollBar);
-        break;
-    case Part::SysMenuBox: {
-        int row = middle_row(r, c);
-        CellRect wide = a;
-        wide.top = std::min(wide.top, row);
-        wide.bottom = std::max(wide.bottom, row + 1);
-        wide.right = std::max(a.right, a.left + 3);
-        put_text(wide, std::max(c.left, a.left), row, U"[-]", kBlack, kFace, dim, hit);
-        break;
-    }
-    case Part::Selection:
-        // The highlight of a line of a tall font stands on the row of its text.
-        if (r.bottom - r.top > kCellHeight) {
-            int line_row = 0;
-            a = line_area(r, clip, line_row);
-            a.top = std::max(a.top, line_row);
-            a.bottom = std::min(a.bottom, line_row + 1);
+    // A highlight over part of a text takes the cells of those characters.
+    if (const TextSpan *t = span_under(r.left, r.top, 1, r.bottom - r.top, clip, true)) {
+        if (r.right <= t->x + t->length * t->cx && (r.left - t->x) % t->cx == 0 &&
+            (r.right - t->x) % t->cx == 0) {
+            a.top = std::max(a.top, t->row);
+            a.bottom = std::min(a.bottom, t->row + 1);
+            a.left = std::max(t->first, t->col + (r.left - t->x) / t->cx);
+            a.right = std::min(t->last, t->col + (r.right - t->x) / t->cx);
         }
-        // A highlight over part of a text takes the cells of those characters.
-        if (const TextSpan *t = span_under(r.left, r.top, 1, r.bottom - r.top, clip, true)) {
-            if (r.right <= t->x + t->length * t->cx && (r.left - t->x) % t->cx == 0 &&
-                (r.right - t->x) % t->cx == 0) {
-                a.top = std::max(a.top, t->row);
-                a.bottom = std::min(a.bottom, t->row + 1);
-                a.left = std::max(t->first, t->col + (r.left - t->x) / t->cx);
-                a.right = std::min(t->last, t->col + (r.right - t->x) / t->cx);
-            }
-        }
-        for (int row = a.top; row < a.bottom; ++row)
-            for (int col = a.left; col < a.right; ++col)
-                put(col, row, U' ', kWhite, kHighlight, 0, hit);
-        break;
-    case Part::FocusRect:
-        // Around the text drawn last: its cells, wherever they were placed.
-        if (!spans_.empty()) {
-            const TextSpan &t = spans_.back();
-            if (t.x == r.left + 1 && t.y == r.top && t.x + t.length * t.cx == r.right - 1) {
-                a = CellRect{std::max(t.first, t.col), t.row, std::min(t.last, t.col + t.length),
-                             t.row + 1};
-            }
-        }
-        for (int row = a.top; row < a.bottom; ++row)
-            for (int col = a.left; col < a.right; ++col)
-                if (TtyCell *cell = at(col, row))
-                    cell->attr |= kAttrUnderline;
-        break;
-    default:
-        break;
     }
+    for (int row = a.top; row < a.bottom; ++row)
+        for (int col = a.left; col < a.right; ++col)
+            put(col, row, U' ', kWhite, kHighlight, 0, call.hit);
+}
+
+// Around the text drawn last: its cells, wherever they were placed.
+void TtyFrontEnd::draw_focus_rect(const PartCall &call)
+{
+    const RECT &r = call.r;
+    CellRect a = drawable(r, call.clip);
+    if (!spans_.empty()) {
+        const TextSpan &t = spans_.back();
+        if (t.x == r.left + 1 && t.y == r.top && t.x + t.length * t.cx == r.right - 1) {
+            a = CellRect{std::max(t.first, t.col), t.row, std::min(t.last, t.col + t.length),
+                         t.row + 1};
+        }
+    }
+    for (int row = a.top; row < a.bottom; ++row)
+        for (int col = a.left; col < a.right; ++col)
+            if (TtyCell *cell = at(col, row))
+                cell->attr |= kAttrUnderline;
+}
+
+// Labels that nothing claimed stay known; the oldest of very many go.
+void TtyFrontEnd::add_label(Label label)
+{
+    constexpr size_t kLabels = 64;
+    if (label.text.empty() || empty(label.part))
+        return;
+    if (labels_.size() >= kLabels)
+        labels_.erase(labels_.begin());
+    labels_.push_back(std::move(label));
 }
 
 // Half blocks: each cell shows two pixels one above the other, the upper

@@ -90,6 +90,15 @@ void set_pressed(HWND hwnd, ButtonState &s, bool pressed)
     }
 }
 
+// A front end whose cells are coarser than pixels places a label its own
+// way: the part tells it which text the button then writes as its label.
+PartInfo labelled(Part p, unsigned state, std::string_view label)
+{
+    PartInfo info = part(p, state);
+    info.caption = label;
+    return info;
+}
+
 void paint(HWND hwnd, ButtonState &s)
 {
     PAINTSTRUCT ps;
@@ -110,7 +119,8 @@ void paint(HWND hwnd, ButtonState &s)
 
     char text[256];
     const INT len = GetWindowText(hwnd, text, sizeof(text));
-    SelectObject(hdc, s.font ? s.font : system_font());
+    const std::string_view label(text, size_t(len));
+    SelectObject(hdc, s.font ? s.font : gdi::system_font());
     const SIZE cell = cell_of(s.font);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
@@ -120,14 +130,14 @@ void paint(HWND hwnd, ButtonState &s)
     case BS_DEFPUSHBUTTON: {
         if (button_kind(style) == BS_DEFPUSHBUTTON)
             state |= kDefault;
-        draw_part(hdc, r, part(Part::PushButton, state));
+        gdi::draw_part(hdc, r, labelled(Part::PushButton, state, label));
         const INT x = INT(r.left + (r.right - r.left - len * cell.cx) / 2);
         TextOut(hdc, x, text_y, text, len);
         break;
     }
     case BS_GROUPBOX:
-        draw_part(hdc, RECT{r.left, INT(r.top + cell.cy / 2), r.right, r.bottom},
-                  part(Part::Border, state));
+        gdi::draw_part(hdc, RECT{r.left, INT(r.top + cell.cy / 2), r.right, r.bottom},
+                       part(Part::Border, state));
         SetBkMode(hdc, OPAQUE);
         SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
         TextOut(hdc, INT(r.left + cell.cx), r.top, text, len);
@@ -135,13 +145,15 @@ void paint(HWND hwnd, ButtonState &s)
     default: {
         // The mark is one cell square at the left; the text follows it.
         const RECT mark{r.left, text_y, INT(r.left + cell.cy), INT(text_y + cell.cy)};
-        draw_part(hdc, mark, part(is_radio(style) ? Part::RadioButton : Part::CheckBox, state));
+        gdi::draw_part(
+            hdc, mark,
+            labelled(is_radio(style) ? Part::RadioButton : Part::CheckBox, state, label));
         TextOut(hdc, INT(mark.right + cell.cx / 2), text_y, text, len);
         if (s.focused && len > 0) {
             const INT x = INT(mark.right + cell.cx / 2);
-            draw_part(hdc,
-                      RECT{INT(x - 1), text_y, INT(x + len * cell.cx + 1), INT(text_y + cell.cy)},
-                      part(Part::FocusRect));
+            gdi::draw_part(
+                hdc, RECT{INT(x - 1), text_y, INT(x + len * cell.cx + 1), INT(text_y + cell.cy)},
+                part(Part::FocusRect));
         }
         break;
     }

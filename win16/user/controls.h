@@ -36,16 +36,7 @@ private:
 // The character cell of a control's font; no font set means the system font.
 inline SIZE cell_of(HFONT font)
 {
-    return font_cell(font ? font : system_font());
-}
-
-// A part of the look in the given state.
-inline PartInfo part(Part p, unsigned state = kNormal)
-{
-    PartInfo info{};
-    info.part = p;
-    info.state = state;
-    return info;
+    return gdi::font_cell(font ? font : gdi::system_font());
 }
 
 inline DWORD style_of(HWND hwnd)
@@ -89,7 +80,7 @@ inline bool ctrl_down()
 inline int scrolled_first(UINT msg, WPARAM wParam, LPARAM lParam, int first, int page, int last)
 {
     if (msg == WM_MOUSEWHEEL)
-        return first - INT(wParam) / 120;
+        return first - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
     switch (wParam) {
     case SB_LINEUP:
         return first - 1;
@@ -118,11 +109,11 @@ struct TextLine {
     int length = 0;
 };
 
-// Lays text out in lines of at most `columns` characters: CR LF and a lone
-// LF end a line, a line breaks at its last blank that fits, and a word longer
-// than a line is broken where the line is full (or, without `break_words`,
-// runs on whole, to be clipped).  A text that ends in a line end gets an
-// empty last line; an empty text is one empty line.
+// Lays text out in lines of at most `columns` characters (wrap.cpp): CR LF
+// and a lone LF end a line, a line breaks at its last blank that fits, and a
+// word longer than a line is broken where the line is full (or, without
+// `break_words`, runs on whole, to be clipped).  A text that ends in a line
+// end gets an empty last line; an empty text is one empty line.
 std::vector<TextLine> wrap_text(std::string_view text, int columns, bool break_words = true);
 
 }  // namespace win16::user

@@ -1,7 +1,6 @@
 // The dialog manager: modal dialogs built from a module's dialog templates,
 // their keyboard interface, the default dialog procedure and the calls that
-// address a dialog's controls by id.  It also registers the classes of the
-// predefined controls.
+// address a dialog's controls by id.
 #include "controls.h"
 
 #include <win16/journal.h>
@@ -176,13 +175,6 @@ INT default_id(HWND dlg)
     return IDOK;
 }
 
-HWND top_level_of(HWND hwnd)
-{
-    while (hwnd && (style_of(hwnd) & WS_CHILD) && GetParent(hwnd))
-        hwnd = GetParent(hwnd);
-    return hwnd;
-}
-
 const DialogTemplate *find_template(HINSTANCE hinst, LPCSTR name)
 {
     const ModuleImage *image = module_image(hinst);
@@ -208,7 +200,7 @@ HWND create_dialog(HINSTANCE hinst, const DialogTemplate &t, LPCSTR template_nam
 {
     HFONT font = 0;
     if ((t.style & DS_SETFONT) && t.font_name)
-        font = dialog_font(t.font_name, t.font_size);
+        font = gdi::dialog_font(t.font_name, t.font_size);
     const SIZE base = base_units(font);
 
     POINT at{to_x(t.x, base), to_y(t.y, base)};
@@ -347,32 +339,6 @@ DialogFacts dialog_facts(HWND hwnd)
         f.template_name = s->template_name;
     }
     return f;
-}
-
-void register_control_classes()
-{
-    struct ClassEntry {
-        const char *name;
-        WNDPROC proc;
-        UINT style;
-        LPCSTR cursor;
-    };
-    static const ClassEntry classes[] = {
-        {"#32770", DefDlgProc, 0, IDC_ARROW},
-        {"Button", ButtonWndProc, CS_DBLCLKS, IDC_ARROW},
-        {"Static", StaticWndProc, 0, IDC_ARROW},
-        {"ListBox", ListBoxWndProc, CS_DBLCLKS, IDC_ARROW},
-        {"Edit", EditWndProc, CS_DBLCLKS, IDC_IBEAM},
-    };
-    for (const ClassEntry &c : classes) {
-        WNDCLASS wc{};
-        wc.style = UINT(c.style | CS_GLOBALCLASS);
-        wc.lpfnWndProc = c.proc;
-        wc.hCursor = LoadCursor(0, c.cursor);
-        wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
-        wc.lpszClassName = c.name;
-        RegisterClass(&wc);
-    }
 }
 
 }  // namespace win16::user

@@ -10,59 +10,6 @@
 #include <string>
 
 namespace win16::user {
-
-std::vector<TextLine> wrap_text(std::string_view text, int columns, bool break_words)
-{
-    columns = std::max(columns, 1);
-    std::vector<TextLine> lines;
-    const int n = int(text.size());
-    int para = 0;
-    for (;;) {
-        // One paragraph: up to the next CR LF or lone LF, or the end.
-        int end = para;
-        while (end < n && text[size_t(end)] != '\n' &&
-               !(text[size_t(end)] == '\r' && end + 1 < n && text[size_t(end) + 1] == '\n'))
-            ++end;
-        int pos = para;
-        for (;;) {
-            if (end - pos <= columns) {
-                lines.push_back(TextLine{pos, end - pos});
-                break;
-            }
-            int brk = pos + columns;
-            while (brk > pos && text[size_t(brk)] != ' ')
-                --brk;
-            if (brk == pos && break_words) {
-                lines.push_back(TextLine{pos, columns});
-                pos += columns;
-                continue;
-            }
-            if (brk > pos) {
-                int shown = brk;
-                while (shown > pos && text[size_t(shown) - 1] == ' ')
-                    --shown;
-                lines.push_back(TextLine{pos, shown - pos});
-            } else {
-                // The word runs on whole, to its end.
-                brk = pos + columns;
-                while (brk < end && text[size_t(brk)] != ' ')
-                    ++brk;
-                lines.push_back(TextLine{pos, brk - pos});
-            }
-            // The blanks at a soft break belong to no line.
-            pos = brk;
-            while (pos < end && text[size_t(pos)] == ' ')
-                ++pos;
-            if (pos == end)
-                break;
-        }
-        if (end >= n)
-            break;
-        para = end + (text[size_t(end)] == '\r' ? 2 : 1);
-    }
-    return lines;
-}
-
 namespace {
 
 constexpr long kDefaultLimit = 30000;
@@ -336,7 +283,7 @@ void paint(HWND hwnd, EditState &s)
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(hwnd, &ps);
     const SIZE cell = cell_of(s.font);
-    SelectObject(hdc, s.font ? s.font : system_font());
+    SelectObject(hdc, s.font ? s.font : gdi::system_font());
     const int from = std::min(s.anchor, s.caret), to = std::max(s.anchor, s.caret);
     const bool enabled = IsWindowEnabled(hwnd);
     SetTextColor(hdc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
@@ -353,7 +300,7 @@ void paint(HWND hwnd, EditState &s)
         if (s.focused && a < b) {
             const RECT r{INT(s.format.left + (a - l.start) * cell.cx), INT(y),
                          INT(s.format.left + (b - l.start) * cell.cx), INT(y + cell.cy)};
-            draw_part(hdc, r, part(Part::Selection));
+            gdi::draw_part(hdc, r, part(Part::Selection));
             SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
             SetBkMode(hdc, TRANSPARENT);
             TextOut(hdc, r.left, INT(y), s.text.c_str() + a, INT(b - a));

@@ -1,18 +1,12 @@
-// Focus, activation, showing and enabling windows, mouse capture, the caret,
-// cursors, icons and beeps.
+// Focus, activation, showing and enabling windows, mouse capture and beeps.
 #include "wnd.h"
 #include "internal.h"
-#include "../kernel/caller.h"
 
 #include <win16/frontend.h>
 #include <win16/journal.h>
-#include <win16/loader.h>
 #include <win16/probe.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <map>
-#include <strings.h>
 
 namespace win16::user {
 namespace {
@@ -20,22 +14,6 @@ namespace {
 HWND g_focus = 0;
 HWND g_active = 0;
 HWND g_capture = 0;
-
-struct Caret {
-    HWND owner = 0;
-    INT width = 0, height = 0;
-    INT x = 0, y = 0;
-    int hidden = 1;  // created hidden; ShowCaret counts down to 0
-};
-Caret g_caret;
-
-// The system cursors, and what SetCursor set last.
-constexpr HCURSOR kArrow = 0x7F00, kIBeam = 0x7F01, kWait = 0x7F02;
-HCURSOR g_cursor = 0;
-
-// Icons that LoadIcon made: one handle per picture.
-std::map<HICON, const IconImage *> g_icons;
-HICON g_next_icon = 0x7000;
 
 bool descends_from(HWND hwnd, HWND ancestor)
 {
@@ -113,7 +91,7 @@ void window_going(HWND hwnd)
 {
     if (g_capture && descends_from(g_capture, hwnd))
         g_capture = 0;
-    if (g_caret.owner && descends_from(g_caret.owner, hwnd))
+    if (descends_from(caret_owner(), hwnd))
         DestroyCaret();
     if (g_active && descends_from(g_active, hwnd))
         activate(next_active(hwnd));
@@ -169,29 +147,6 @@ void show_window(HWND hwnd, INT cmd)
                              cmd == SW_SHOWMINIMIZED || cmd == SW_MINIMIZE;
     if (!child && !no_activate && !(w->style & WS_DISABLED))
         activate(hwnd);
-}
-
-void caret_changed()
-{
-    Wnd *w = find(g_caret.owner);
-    if (!w) {
-        front_end().caret(false, 0, 0, 0);
-        return;
-    }
-    RECT c = client_screen_rect(*w);
-    front_end().caret(g_caret.hidden <= 0 && truly_visible(*w), c.left + g_caret.x,
-                      c.top + g_caret.y, g_caret.height);
-}
-
-HWND caret_owner()
-{
-    return g_caret.owner;
-}
-
-const IconImage *icon_image(HICON icon)
-{
-    auto it = g_icons.find(icon);
-    return it == g_icons.end() ? nullptr : it->second;
 }
 
 }  // namespace win16::user
@@ -299,102 +254,6 @@ HWND WINAPI GetCapture(void)
     return find(g_capture) ? g_capture : 0;
 }
 
-void WINAPI CreateCaret(HWND hwnd, HANDLE hbmp, INT nWidth, INT nHeight)
-{
-    (void)hbmp;
-    if (!find(hwnd))
-        return;
-    g_caret = Caret{hwnd, nWidth ? nWidth : INT(1), nHeight ? nHeight : INT(16), 0, 0, 1};
-    caret_changed();
-}
-
-void WINAPI DestroyCaret(void)
-{
-    g_caret = Caret{};
-    front_end().caret(false, 0, 0, 0);
-}
-
-// Only the window that owns the caret hides or shows it.
-void WINAPI HideCaret(HWND hwnd)
-{
-    if (!hwnd || hwnd != g_caret.owner)
-        return;
-    ++g_caret.hidden;
-    caret_changed();
-}
-
-void WINAPI ShowCaret(HWND hwnd)
-{
-    if (!hwnd || hwnd != g_caret.owner || g_caret.hidden <= 0)
-        return;
-    --g_caret.hidden;
-    caret_changed();
-}
-
-void WINAPI SetCaretPos(INT x, INT y)
-{
-    if (!g_caret.owner)
-        return;
-    g_caret.x = x, g_caret.y = y;
-    caret_changed();
-}
-
-HCURSOR WINAPI LoadCursor(HINSTANCE hinst, LPCSTR pszCursor)
-{
-    if (hinst || !IS_INTRESOURCE(pszCursor))
-        return 0;  // the modules of this system carry no cursors
-    if (pszCursor == IDC_ARROW)
-        return kArrow;
-    if (pszCursor == IDC_IBEAM)
-        return kIBeam;
-    if (pszCursor == IDC_WAIT)
-        return kWait;
-    return 0;
-}
-
-HCURSOR WINAPI SetCursor(HCURSOR hcur)
-{
-    const HCURSOR old = g_cursor;
-    g_cursor = hcur;
-    if (hcur == kArrow || hcur == kIBeam || hcur == kWait) {
-        CallerScope caller(__builtin_return_address(0));
-        journal().cursor(hcur);
-    }
-    Cursor shape = hcur == kArrow   ? Cursor::Arrow
-                   : hcur == kWait  ? Cursor::Wait
-                   : hcur == kIBeam ? Cursor::IBeam
-                                    : Cursor::Other;
-    front_end().cursor(shape);
-    return old;
-}
-
-HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR pszIcon)
-{
-    const ModuleImage *image = module_image(hinst);
-    if (!image || !pszIcon)
-        return 0;
-    // A number is given as MAKEINTRESOURCE or as its text "#n".
-    long number = -1;
-    if (IS_INTRESOURCE(pszIcon))
-        number = LOWORD((uintptr_t)pszIcon);
-    else if (pszIcon[0] == '#' && pszIcon[1])
-        number = std::strtol(pszIcon + 1, nullptr, 10);
-    for (WORD i = 0; i < image->icon_count; ++i) {
-        const IconImage &icon = image->icons[i];
-        const bool match = number >= 0 ? (!icon.name && icon.id == number)
-                                       : (icon.name && strcasecmp(icon.name, pszIcon) == 0);
-        if (!match)
-            continue;
-        for (auto &[h, p] : g_icons)
-            if (p == &icon)
-                return h;
-        HICON h = g_next_icon++;
-        g_icons[h] = &icon;
-        return h;
-    }
-    return 0;
-}
-
 void WINAPI MessageBeep(UINT uAlert)
 {
     journal().beep(uAlert);
@@ -409,9 +268,5 @@ HWND focus()
 HWND active()
 {
     return GetActiveWindow();
-}
-HCURSOR cursor()
-{
-    return g_cursor;
 }
 }  // namespace win16::probe

@@ -1,8 +1,11 @@
-// What the parts of USER tell each other and nobody else: the window manager
-// (window.cpp), GDI (gdi/), the dialog manager (dialog.cpp, msgbox.cpp) and
-// the predefined controls (one file each).  Everything else they share goes
-// through the calls of windows.h, as it would on Windows.
+// What the parts of USER tell each other and nobody else: the window
+// manager, the dialog manager (dialog.cpp, msgbox.cpp) and the predefined
+// controls (one file each).  What GDI offers USER comes with it; GDI itself
+// includes nothing of USER.  Everything else they share goes through the
+// calls of windows.h, as it would on Windows.
 #pragma once
+
+#include "../gdi/private.h"
 
 #include <windows.h>
 #include <win16/frontend.h>
@@ -11,6 +14,10 @@
 namespace win16::user {
 
 // ---- Provided by the window manager --------------------------------------
+
+// The window itself for a top-level window, else the top-level window that
+// holds it; 0 for no window.
+HWND top_level_of(HWND hwnd);
 
 // True once the front end has said that no more input will come (Quit):
 // from then on GetMessage returns FALSE whenever the queue is empty, and
@@ -22,29 +29,19 @@ bool input_ended();
 void push_modal(HWND hwnd);
 void pop_modal(HWND hwnd);
 
-// The lines that a window shows at once, for the look of its WS_VSCROLL
-// (SB_VERT) or WS_HSCROLL (SB_HORZ) bar; 0 when unknown.
-void set_scroll_page(HWND hwnd, INT bar, INT page);
-
-// Subclassing: GWL_WNDPROC does not fit a LONG on this machine.  Returns the
-// previous procedure (nullptr for no window or no procedure).
-WNDPROC set_window_proc(HWND hwnd, WNDPROC proc);
-
-// ---- Provided by GDI -------------------------------------------------------
-
-// The two fixed-pitch fonts: the system font (8 x 16 cells), used when no
-// font is selected, and the dialog font of a DS_SETFONT template.  Any face
-// and size give the dialog font ("Helv" 8: 6 x 13 cells).
-HFONT system_font();
-HFONT dialog_font(const char *face, WORD points);
-SIZE font_cell(HFONT font);
-
-// Draws a part of the look through the front end, in the DC's window
-// coordinates and clipped to what the DC may touch.
-void draw_part(HDC hdc, const RECT &r, const PartInfo &info);
-
-// The icon or cursor that LoadIcon made, as a picture (nullptr for none).
+// The icon that LoadIcon made, as a picture (nullptr for none).
 const IconImage *icon_image(HICON icon);
+
+// ---- The look, as USER hands it to GDI ------------------------------------
+
+// A part of the look in the given state.
+inline PartInfo part(Part p, unsigned state = kNormal)
+{
+    PartInfo info{};
+    info.part = p;
+    info.state = state;
+    return info;
+}
 
 // ---- Provided by the dialog manager and the controls -----------------------
 

@@ -152,7 +152,7 @@ void paint(HWND hwnd, ListState &s)
     HDC hdc = BeginPaint(hwnd, &ps);
     RECT client;
     GetClientRect(hwnd, &client);
-    SelectObject(hdc, s.font ? s.font : system_font());
+    SelectObject(hdc, s.font ? s.font : gdi::system_font());
     const int h = item_height(s);
     const bool enabled = IsWindowEnabled(hwnd);
     for (int i = s.top; i < count_of(s); ++i) {
@@ -162,17 +162,17 @@ void paint(HWND hwnd, ListState &s)
         const std::string &item = s.items[size_t(i)];
         const bool selected = i == s.selection;
         if (selected)
-            draw_part(hdc, r, part(Part::Selection));
+            gdi::draw_part(hdc, r, part(Part::Selection));
         SetBkMode(hdc, TRANSPARENT);
         SetTextColor(hdc, GetSysColor(!enabled   ? COLOR_GRAYTEXT
                                       : selected ? COLOR_HIGHLIGHTTEXT
                                                  : COLOR_WINDOWTEXT));
         TextOut(hdc, INT(r.left + 2), r.top, item.c_str(), INT(item.size()));
         if (s.focused && i == s.caret)
-            draw_part(hdc, r, part(Part::FocusRect));
+            gdi::draw_part(hdc, r, part(Part::FocusRect));
     }
     if (s.focused && count_of(s) == 0)
-        draw_part(hdc, RECT{client.left, 0, client.right, INT(h)}, part(Part::FocusRect));
+        gdi::draw_part(hdc, RECT{client.left, 0, client.right, INT(h)}, part(Part::FocusRect));
     EndPaint(hwnd, &ps);
 }
 

@@ -1,6 +1,6 @@
 // Messages: delivery to window procedures, the message queue, the loop's
-// calls (GetMessage, TranslateMessage, DispatchMessage), the input that the
-// front end hands in, and the default window procedure.
+// calls (GetMessage, TranslateMessage, DispatchMessage) and the input that
+// the front end hands in.
 #include "wnd.h"
 #include "internal.h"
 
@@ -8,7 +8,6 @@
 #include <win16/probe.h>
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 
 namespace win16 {
@@ -88,39 +87,6 @@ void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, DWORD time, POINT pt, bool 
         g_queue.push_back(q);
 }
 
-bool contains(const RECT &r, int x, int y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-// The window at a screen point: topmost visible top-level window, then its
-// children from the top of their z-order down.
-HWND window_at(int x, int y)
-{
-    auto &z = z_order();
-    for (auto it = z.rbegin(); it != z.rend(); ++it) {
-        Wnd *w = find(*it);
-        if (!w || !(w->style & WS_VISIBLE) || !contains(window_screen_rect(*w), x, y))
-            continue;
-        for (;;) {
-            HWND inner = 0;
-            if (contains(visible_client(*w), x, y)) {
-                for (HWND c : w->children) {
-                    Wnd *cw = find(c);
-                    if (cw && (cw->style & WS_VISIBLE) && contains(visible_window(*cw), x, y)) {
-                        inner = c;
-                        break;
-                    }
-                }
-            }
-            if (!inner)
-                return w->hwnd;
-            w = find(inner);
-        }
-    }
-    return 0;
-}
-
 bool takes_mouse(HWND hwnd)
 {
     Wnd *w = find(hwnd);
@@ -132,58 +98,6 @@ WPARAM mouse_keys(bool lbutton)
 {
     return WPARAM((lbutton ? MK_LBUTTON : 0) | (g_shift ? MK_SHIFT : 0) |
                   (g_ctrl ? MK_CONTROL : 0));
-}
-
-RECT sysmenu_box(const Wnd &w)
-{
-    RECT wr = window_screen_rect(w);
-    RECT in = nc_insets(w.style & ~(WS_VSCROLL | WS_HSCROLL), is_child_style(w));
-    INT top = INT(wr.top + in.top - GetSystemMetrics(SM_CYCAPTION));
-    INT size = INT(GetSystemMetrics(SM_CYCAPTION));
-    return RECT{INT(wr.left + in.left), top, INT(wr.left + in.left + size), INT(top + size)};
-}
-
-// A press on a window's scroll bar: the code that it sends, and the position.
-bool scroll_hit(const Wnd &w, int x, int y, UINT *msg, WPARAM *code, INT *pos)
-{
-    RECT c = client_screen_rect(w);
-    const INT arrow = INT(GetSystemMetrics(SM_CXVSCROLL));
-    const ScrollBar *bar = nullptr;
-    int along = 0, length = 0;
-    if ((w.style & WS_VSCROLL) && x >= c.right && x < c.right + arrow && y >= c.top &&
-        y < c.bottom) {
-        *msg = WM_VSCROLL;
-        bar = &w.vscroll;
-        along = y - c.top, length = c.bottom - c.top;
-    } else if ((w.style & WS_HSCROLL) && y >= c.bottom && y < c.bottom + arrow && x >= c.left &&
-               x < c.right) {
-        *msg = WM_HSCROLL;
-        bar = &w.hscroll;
-        along = x - c.left, length = c.right - c.left;
-    } else {
-        return false;
-    }
-    const int track = length - 2 * arrow;
-    if (along < arrow || track <= 0) {
-        *code = SB_LINEUP;
-    } else if (along >= length - arrow) {
-        *code = SB_LINEDOWN;
-    } else {
-        const int span = bar->max - bar->min;
-        const int thumb_len = std::min(track, int(arrow));
-        const int thumb = span > 0 ? (bar->pos - bar->min) * (track - thumb_len) / span : 0;
-        const int at = along - arrow;
-        if (at < thumb) {
-            *code = SB_PAGEUP;
-        } else if (at >= thumb + thumb_len) {
-            *code = SB_PAGEDOWN;
-        } else {
-            *code = SB_THUMBPOSITION;
-        }
-        const int free = std::max(1, track - thumb_len);
-        *pos = INT(bar->min + std::clamp(at - thumb_len / 2, 0, free) * span / free);
-    }
-    return true;
 }
 
 void mouse_button(const InputEvent &e, DWORD time, bool down)
@@ -205,7 +119,7 @@ void mouse_button(const InputEvent &e, DWORD time, bool down)
     if (!find(target))
         return;
     w = find(target);
-    const bool client = capture || contains(visible_client(*w), e.x, e.y);
+    const bool client = capture || in_client(*w, e.x, e.y);
     if (client) {
         POINT cp = pt;
         ScreenToClient(target, &cp);
@@ -235,8 +149,7 @@ void mouse_button(const InputEvent &e, DWORD time, bool down)
     // The non-client area.
     if (right)
         return;
-    if (!is_child_style(*w) && (w->style & WS_SYSMENU) && (w->style & WS_CAPTION) == WS_CAPTION &&
-        contains(sysmenu_box(*w), e.x, e.y)) {
+    if (on_sysmenu_box(*w, e.x, e.y)) {
         if (down) {
             g_nc_press = NcPress{target, NcPress::SysMenu};
         } else if (g_nc_press.what == NcPress::SysMenu && g_nc_press.hwnd == target) {
@@ -295,8 +208,8 @@ void wheel_event(const InputEvent &e, DWORD time)
         target = GetFocus();
     if (!target || e.wheel == 0)
         return;
-    // The delta is positive away from the user (upwards), 120 per line.
-    const INT delta = INT(-e.wheel * 120);
+    // The delta is positive away from the user (upwards).
+    const INT delta = INT(-e.wheel * WHEEL_DELTA);
     post(target, WM_MOUSEWHEEL, WPARAM(delta), MAKELPARAM(e.x, e.y), time,
          POINT{INT(e.x), INT(e.y)});
 }
@@ -330,7 +243,7 @@ void handle_event(const InputEvent &e)
         HWND target = capture ? capture : window_at(e.x, e.y);
         if (target && takes_mouse(target)) {
             Wnd *w = find(target);
-            if (capture || contains(visible_client(*w), e.x, e.y)) {
+            if (capture || in_client(*w, e.x, e.y)) {
                 POINT cp{INT(e.x), INT(e.y)};
                 ScreenToClient(target, &cp);
                 post(target, WM_MOUSEMOVE, mouse_keys(g_lbutton), MAKELPARAM(cp.x, cp.y), time,
@@ -414,9 +327,9 @@ HWND modal_window()
 LRESULT deliver(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool spied)
 {
     Wnd *w = find(hwnd);
-    if (!w || !w->proc)
+    if (!w)
         return 0;
-    WNDPROC proc = w->proc;
+    WNDPROC proc = w->cls->proc;
     if (spied && g_spy)
         g_spy(hwnd, msg, wp, lp);
     return proc(hwnd, msg, wp, lp);
@@ -545,69 +458,4 @@ INT WINAPI GetKeyState(INT nVirtKey)
         break;
     }
     return down ? INT(0x8000) : 0;
-}
-
-LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    Wnd *w = find(hwnd);
-    if (!w)
-        return 0;
-    switch (uMsg) {
-    case WM_NCCREATE:
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            SendMessage(hwnd, WM_CLOSE, 0, 0);
-        return 0;
-    case WM_SETTEXT: {
-        const char *s = reinterpret_cast<const char *>(lParam);
-        w->text = s ? s : "";
-        if ((w->style & WS_CAPTION) == WS_CAPTION) {
-            w->nc_dirty = true;
-        }
-        return TRUE;
-    }
-    case WM_GETTEXT: {
-        char *buf = reinterpret_cast<char *>(lParam);
-        if (!buf || wParam == 0)
-            return 0;
-        size_t n = std::min(w->text.size(), size_t(wParam) - 1);
-        std::memcpy(buf, w->text.data(), n);
-        buf[n] = 0;
-        return LRESULT(n);
-    }
-    case WM_GETTEXTLENGTH:
-        return LRESULT(w->text.size());
-    case WM_ERASEBKGND: {
-        HBRUSH brush = w->cls->background;
-        bool null_brush = false;
-        brush_colour(brush, &null_brush);
-        if (!brush || null_brush)
-            return 0;
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(HDC(wParam), &r, brush);
-        return 1;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE)
-            SetFocus(hwnd);
-        return 0;
-    case WM_MOUSEWHEEL:
-        // A wheel turned over a window that has no use for it scrolls its parent.
-        if (is_child_style(*w) && find(w->parent))
-            return SendMessage(w->parent, uMsg, wParam, lParam);
-        return 0;
-    default:
-        return 0;
-    }
 }

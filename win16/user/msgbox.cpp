@@ -107,7 +107,7 @@ void paint_symbol(HWND hDlg, const BoxState &b)
     if (const char *symbol = symbol_of(b.style)) {
         FrameRect(hdc, &b.symbol, HBRUSH(GetStockObject(BLACK_BRUSH)));
         const SIZE cell = cell_of(0);
-        SelectObject(hdc, system_font());
+        SelectObject(hdc, gdi::system_font());
         SetBkMode(hdc, TRANSPARENT);
         SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
         TextOut(hdc, INT(b.symbol.left + (kSymbol - cell.cx) / 2),

@@ -69,14 +69,6 @@ std::vector<HWND> paint_order()
     return out;
 }
 
-PartInfo part_info(Part part, unsigned state)
-{
-    PartInfo info;
-    info.part = part;
-    info.state = state;
-    return info;
-}
-
 bool needs_paint(const Wnd &w)
 {
     return w.nc_dirty || w.has_update;
@@ -182,7 +174,7 @@ void paint_pass()
         g_desktop_dirty = false;
         const RECT screen{0, 0, INT(GetSystemMetrics(SM_CXSCREEN)),
                           INT(GetSystemMetrics(SM_CYSCREEN))};
-        front_end().fill(screen, GetSysColor(1 /* COLOR_BACKGROUND */), screen);
+        front_end().fill(screen, GetSysColor(COLOR_BACKGROUND), screen);
         const auto order = paint_order();
         mark_above(order, order.begin(), screen);
     }
@@ -196,7 +188,7 @@ void draw_nonclient(Wnd &w)
     const RECT in = nc_insets(w.style, is_child_style(w));
     if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0)
         return;
-    HDC dc = make_dc(hwnd, POINT{wr.left, wr.top}, visible_window(w));
+    HDC dc = gdi::make_dc(hwnd, POINT{wr.left, wr.top}, visible_window(w));
     const RECT whole{0, 0, INT(wr.right - wr.left), INT(wr.bottom - wr.top)};
     const bool child = is_child_style(w);
     const bool caption = (w.style & WS_CAPTION) == WS_CAPTION;
@@ -208,36 +200,37 @@ void draw_nonclient(Wnd &w)
     if (w.style & WS_DISABLED)
         state |= kDisabled;
     if (caption || dialog_frame) {
-        PartInfo frame = part_info(dialog_frame ? Part::DialogFrame : Part::WindowFrame, state);
+        PartInfo frame = part(dialog_frame ? Part::DialogFrame : Part::WindowFrame, state);
         frame.caption = w.text;
-        draw_part(dc, whole, frame);
+        gdi::draw_part(dc, whole, frame);
         if (caption && (w.style & WS_SYSMENU)) {
-            RECT plain = nc_insets(w.style & ~(WS_VSCROLL | WS_HSCROLL), child);
-            const INT cy = INT(GetSystemMetrics(SM_CYCAPTION));
-            const INT top = INT(plain.top - cy);
-            draw_part(dc, RECT{plain.left, top, INT(plain.left + cy), INT(top + cy)},
-                      part_info(Part::SysMenuBox, state));
+            const RECT box = sysmenu_box(w);
+            gdi::draw_part(dc,
+                           RECT{INT(box.left - wr.left), INT(box.top - wr.top),
+                                INT(box.right - wr.left), INT(box.bottom - wr.top)},
+                           part(Part::SysMenuBox, state));
         }
     } else if (w.style & (WS_BORDER | WS_THICKFRAME)) {
-        draw_part(dc, whole, part_info(Part::Border, state));
+        gdi::draw_part(dc, whole, part(Part::Border, state));
     }
     const RECT cs = client_screen_rect(w);
     const RECT c{INT(cs.left - wr.left), INT(cs.top - wr.top), INT(cs.right - wr.left),
                  INT(cs.bottom - wr.top)};
-    auto bar = [&](Part part, const ScrollBar &sb, RECT r) {
-        PartInfo info = part_info(part, state);
-        const int page = sb.page > 0 ? sb.page : 1;
+    // Nobody tells a window's own bars how many lines show at once: the
+    // thumb stands for one line.
+    auto bar = [&](Part which, const ScrollBar &sb, RECT r) {
+        PartInfo info = part(which, state);
         info.pos = sb.pos - sb.min;
-        info.range = sb.max - sb.min + page;
-        info.page = page;
-        draw_part(dc, r, info);
+        info.range = sb.max - sb.min + 1;
+        info.page = 1;
+        gdi::draw_part(dc, r, info);
     };
     const INT sx = INT(GetSystemMetrics(SM_CXVSCROLL)), sy = INT(GetSystemMetrics(SM_CYHSCROLL));
     if (w.style & WS_VSCROLL)
         bar(Part::VScrollBar, w.vscroll, RECT{c.right, c.top, INT(c.right + sx), c.bottom});
     if (w.style & WS_HSCROLL)
         bar(Part::HScrollBar, w.hscroll, RECT{c.left, c.bottom, c.right, INT(c.bottom + sy)});
-    if (release_dc(dc))
+    if (gdi::release_dc(dc))
         drawn(hwnd, visible_window(w));
 }
 
@@ -251,24 +244,25 @@ HDC WINAPI GetDC(HWND hwnd)
     if (!hwnd) {
         const RECT screen{0, 0, INT(GetSystemMetrics(SM_CXSCREEN)),
                           INT(GetSystemMetrics(SM_CYSCREEN))};
-        return make_dc(0, POINT{0, 0}, screen);
+        return gdi::make_dc(0, POINT{0, 0}, screen);
     }
     Wnd *w = find(hwnd);
     if (!w)
         return 0;
     RECT c = client_screen_rect(*w);
-    return make_dc(hwnd, POINT{c.left, c.top}, truly_visible(*w) ? visible_client(*w) : RECT{});
+    return gdi::make_dc(hwnd, POINT{c.left, c.top},
+                        truly_visible(*w) ? visible_client(*w) : RECT{});
 }
 
 INT WINAPI ReleaseDC(HWND hwnd, HDC hdc)
 {
     HWND owner = 0;
-    if (!dc_window(hdc, &owner) || owner != hwnd)
+    if (!gdi::dc_window(hdc, &owner) || owner != hwnd)
         return 0;
     RECT clip{};
     if (Wnd *w = find(hwnd))
         clip = visible_client(*w);
-    if (release_dc(hdc) && hwnd)
+    if (gdi::release_dc(hdc) && hwnd)
         drawn(hwnd, clip);
     return 1;
 }
@@ -289,7 +283,7 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT lpps)
         clip = intersect_rect(visible_client(*w),
                               RECT{INT(update.left + cs.left), INT(update.top + cs.top),
                                    INT(update.right + cs.left), INT(update.bottom + cs.top)});
-    HDC dc = make_dc(hwnd, POINT{cs.left, cs.top}, clip);
+    HDC dc = gdi::make_dc(hwnd, POINT{cs.left, cs.top}, clip);
     lpps->hdc = dc;
     lpps->rcPaint = update;
     lpps->fErase = TRUE;
@@ -307,7 +301,7 @@ void WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT FAR *lpps)
     if (!lpps)
         return;
     HWND owner = 0;
-    if (!dc_window(lpps->hdc, &owner) || owner != hwnd)
+    if (!gdi::dc_window(lpps->hdc, &owner) || owner != hwnd)
         return;
     RECT clip{};
     if (Wnd *w = find(hwnd)) {
@@ -317,7 +311,7 @@ void WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT FAR *lpps)
                               RECT{INT(u.left + cs.left), INT(u.top + cs.top),
                                    INT(u.right + cs.left), INT(u.bottom + cs.top)});
     }
-    if (release_dc(lpps->hdc))
+    if (gdi::release_dc(lpps->hdc))
         drawn(hwnd, clip);
     if (lpps->rgbReserved[0])
         ShowCaret(hwnd);
@@ -466,13 +460,3 @@ void WINAPI ShowScrollBar(HWND hwnd, INT fnBar, BOOL fShow)
         w->style &= ~bit;
     frame_changed(hwnd, old);
 }
-
-namespace win16::user {
-void set_scroll_page(HWND hwnd, INT fnBar, INT page)
-{
-    if (ScrollBar *sb = scroll_bar(hwnd, fnBar)) {
-        sb->page = page;
-        find(hwnd)->nc_dirty = true;
-    }
-}
-}  // namespace win16::user

@@ -6,11 +6,6 @@
 
 #include <strings.h>
 
-namespace win16::user {
-// Provided by the dialog manager; without it no window is a dialog.
-[[gnu::weak]] DialogFacts dialog_facts(HWND hwnd);
-}  // namespace win16::user
-
 namespace win16::probe {
 namespace {
 
@@ -96,12 +91,10 @@ WindowInfo info(HWND hwnd)
         list_facts(hwnd, info);
     else if (is_class(*w, "Edit"))
         edit_facts(hwnd, info);
-    if (user::dialog_facts) {
-        const user::DialogFacts f = user::dialog_facts(hwnd);
-        info.is_dialog = f.is_dialog;
-        info.is_message_box = f.is_message_box;
-        info.dialog_template = f.template_name;
-    }
+    const user::DialogFacts f = user::dialog_facts(hwnd);
+    info.is_dialog = f.is_dialog;
+    info.is_message_box = f.is_message_box;
+    info.dialog_template = f.template_name;
     return info;
 }
 

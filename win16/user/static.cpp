@@ -55,7 +55,7 @@ void paint_text(HWND hwnd, HDC hdc, const StaticState &s)
     GetWindowText(hwnd, text.data(), INT(text.size()));
     text.resize(size_t(length));
 
-    SelectObject(hdc, s.font ? s.font : system_font());
+    SelectObject(hdc, s.font ? s.font : gdi::system_font());
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     const SIZE cell = cell_of(s.font);

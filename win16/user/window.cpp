@@ -13,12 +13,6 @@
 #include <strings.h>
 
 namespace win16::user {
-// The dialog manager and the controls register their classes; until they
-// are linked in, the window manager works with the classes its users register.
-[[gnu::weak]] void register_control_classes();
-}  // namespace win16::user
-
-namespace win16::user {
 namespace {
 
 std::vector<std::shared_ptr<WndClass>> g_classes;
@@ -44,8 +38,7 @@ void ensure_control_classes()
         return;
     g_controls_registered = true;
     g_registering_controls = true;
-    if (register_control_classes)
-        register_control_classes();
+    register_control_classes();
     g_registering_controls = false;
 }
 
@@ -139,6 +132,16 @@ RECT nc_insets(DWORD style, bool child)
     return r;
 }
 
+RECT sysmenu_box(const Wnd &w)
+{
+    // The caption bar lies above the scroll bars: they do not move the box.
+    const RECT wr = window_screen_rect(w);
+    const RECT in = nc_insets(w.style & ~(WS_VSCROLL | WS_HSCROLL), is_child_style(w));
+    const INT size = INT(GetSystemMetrics(SM_CYCAPTION));
+    const INT top = INT(wr.top + in.top - size);
+    return RECT{INT(wr.left + in.left), top, INT(wr.left + in.left + size), INT(top + size)};
+}
+
 RECT window_screen_rect(const Wnd &w)
 {
     RECT r = w.rect;
@@ -201,16 +204,6 @@ bool truly_visible(const Wnd &w)
         p = is_child_style(*p) ? find(p->parent) : nullptr;
     }
     return true;
-}
-
-WNDPROC set_window_proc(HWND hwnd, WNDPROC proc)
-{
-    Wnd *w = find(hwnd);
-    if (!w || !proc)
-        return nullptr;
-    WNDPROC old = w->proc;
-    w->proc = proc;
-    return old;
 }
 
 }  // namespace win16::user
@@ -325,7 +318,6 @@ HWND WINAPI CreateWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwSt
     Wnd &w = *owned;
     w.hwnd = hwnd;
     w.cls = cls;
-    w.proc = cls->proc;
     w.text = name_text(lpszWindowName);
     w.style = dwStyle & ~WS_VISIBLE;
     w.instance = hinst;
@@ -560,7 +552,7 @@ LONG WINAPI GetWindowLong(HWND hwnd, INT nOffset)
     case GWW_HWNDPARENT:
         return GetParent(hwnd);
     default:
-        return 0;  // GWL_WNDPROC does not fit a LONG here: see set_window_proc
+        return 0;  // GWL_WNDPROC does not fit a LONG here
     }
 }
 

@@ -1,7 +1,8 @@
 // The window manager's own records: classes, windows and the handful of
-// things that its files (window.cpp, message.cpp, focus.cpp, paint.cpp),
-// GDI and the probe share.  Nothing outside win16/user and win16/gdi
-// includes this header.
+// things that its files (windows, messages, hit testing, the default window
+// procedure, focus, the caret, painting) and the probe share.  The dialog
+// manager and the controls see windows only through windows.h; nothing
+// outside win16/user includes this header.
 #pragma once
 
 #include <windows.h>
@@ -29,14 +30,12 @@ struct WndClass {
 // A standard scroll bar of a WS_VSCROLL / WS_HSCROLL window.
 struct ScrollBar {
     INT min = 0, max = 100, pos = 0;
-    INT page = 0;  // lines shown at once, when the owner told (set_scroll_page)
 };
 
 struct Wnd {
     HWND hwnd = 0;
     std::shared_ptr<WndClass> cls;
-    WNDPROC proc = nullptr;  // the class's procedure unless subclassed
-    std::string text;        // what DefWindowProc keeps for WM_SETTEXT
+    std::string text;  // what DefWindowProc keeps for WM_SETTEXT
     DWORD style = 0;
     HWND parent = 0;  // WS_CHILD windows
     HWND owner = 0;   // top-level windows
@@ -58,7 +57,6 @@ struct Wnd {
 // The window of a handle, or nullptr (also for a handle of a destroyed window).
 Wnd *find(HWND hwnd);
 bool is_child_style(const Wnd &w);
-HWND top_level_of(HWND hwnd);
 
 // The common part of two rectangles; all zero when they do not meet.
 RECT intersect_rect(RECT a, const RECT &b);
@@ -68,11 +66,19 @@ RECT window_screen_rect(const Wnd &w);
 RECT client_screen_rect(const Wnd &w);
 // What a window's frame, caption and scroll bars take off each side.
 RECT nc_insets(DWORD style, bool child);
+// The system-menu box at the left of the caption bar.
+RECT sysmenu_box(const Wnd &w);
 // The client area as the window's procedure sees it and what it may touch:
 // the client rectangle cut by every ancestor's client area and the screen.
 RECT visible_client(const Wnd &w);
 RECT visible_window(const Wnd &w);
 bool truly_visible(const Wnd &w);  // it and every ancestor WS_VISIBLE
+
+// Hit testing (hittest.cpp), at a screen point.
+HWND window_at(int x, int y);
+bool in_client(const Wnd &w, int x, int y);
+bool on_sysmenu_box(const Wnd &w, int x, int y);
+bool scroll_hit(const Wnd &w, int x, int y, UINT *msg, WPARAM *code, INT *pos);
 
 // Delivers a message to a window procedure (what SendMessage does), with
 // or without the probe's message spy seeing it.
@@ -98,16 +104,11 @@ void draw_nonclient(Wnd &w);
 void window_going(HWND hwnd);  // takes focus, activation, capture and caret off a dying window
 void activate(HWND hwnd);
 void bring_to_top(HWND hwnd);
-void caret_changed();
-HWND caret_owner();
 
-// GDI (gdi/): device contexts.  A DC draws at `origin` (the screen point of
-// its (0, 0)) and touches nothing outside `clip` (screen).  release_dc tells
-// whether anything was drawn through it.
-HDC make_dc(HWND hwnd, POINT origin, RECT clip);
-bool release_dc(HDC hdc);
-bool dc_window(HDC hdc, HWND *hwnd);
-COLORREF brush_colour(HBRUSH brush, bool *null_brush);
+// The caret (caret.cpp): caret_changed tells the front end where it shows
+// now that its window has moved, shown or hidden.
+void caret_changed();
+HWND caret_owner();  // 0 for no caret
 
 // Z-order of top-level windows, bottom first.
 std::vector<HWND> &z_order();

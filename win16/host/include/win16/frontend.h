@@ -28,9 +28,9 @@ enum class Part : uint8_t {
     WindowFrame,  // a top-level window's frame; `caption` is its title bar text
     DialogFrame,  // a dialog's modal frame
     Border,       // a thin border (WS_BORDER of a child)
-    PushButton,   // a push button's face; its text comes separately
-    RadioButton,  // the mark of a radio button, at the left of its rectangle
-    CheckBox,     // the mark of a check box
+    PushButton,   // a push button's face; `caption` is the label then written on it
+    RadioButton,  // the mark of a radio button, at the left of its rectangle, and
+    CheckBox,     // of a check box; `caption` is the label then written after it
     VScrollBar,   // a vertical scroll bar; `pos`/`range`/`page` give the thumb
     HScrollBar,   // a horizontal scroll bar
     SysMenuBox,   // the system-menu box at the left of a caption bar
@@ -51,7 +51,7 @@ enum PartState : unsigned {
 struct PartInfo {
     Part part;
     unsigned state = kNormal;  // PartState bits
-    std::string_view caption;  // WindowFrame and DialogFrame: the title bar text
+    std::string_view caption;  // frames: the title bar text; buttons and marks: their label
     int pos = 0;               // scroll bars: first visible line
     int range = 0;             //              number of lines
     int page = 0;              //              lines visible at once
@@ -77,9 +77,6 @@ class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
 
-    // Size of the screen in pixels.  The window manager lays windows out on
-    // a 640 x 480 screen; a front end scales that to its device.
-    virtual SIZE screen_size() { return SIZE{640, 480}; }
 
     // Fills a rectangle with a colour (erasing, brushes).
     virtual void fill(const RECT &r, COLORREF colour, const RECT &clip)

@@ -1,7 +1,9 @@
 // The probe: a read-only view of the window manager's state for tests and
-// for the book's transcript.  It sends no message to any window procedure,
-// except that list and button states are read through the controls' own
-// accessors.
+// for the book's transcript.  What only a window's procedure knows (the
+// window's text, a list's entries, an edit's lines, a button's check) it
+// asks of that procedure with the messages that read it (WM_GETTEXTLENGTH
+// and WM_GETTEXT, LB_GETTEXT, EM_GETLINE, BM_GETCHECK...): the message spy
+// does not see them.
 #pragma once
 
 #include <windows.h>

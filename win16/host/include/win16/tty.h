@@ -115,6 +115,22 @@ private:
         bool dialog;     // a dialog's modal frame
         bool active;
     };
+    // A label that a button's part said it writes (PartInfo::caption); the
+    // text that is that label takes the cells the terminal gives it.
+    struct Label {
+        RECT part;         // the push button, or the radio or check mark, in pixels
+        std::string text;  // the caption
+        bool beside;       // after a mark, not on a button's face
+        int mark_end;      // beside: the column after the mark
+    };
+    // What one `part` call hands to the row of its part.
+    struct PartCall {
+        const RECT &r;
+        const PartInfo &info;
+        const RECT &clip;
+        RECT hit;     // where a click on the part's cells lands
+        uint8_t dim;  // kAttrDim for a disabled part
+    };
 
     CellRect to_cells(const RECT &r) const;
     static int middle_row(const RECT &r, const CellRect &c);
@@ -129,7 +145,17 @@ private:
                   uint32_t bg, uint8_t attr, const RECT &hit);
     void draw_box(const CellRect &box, const CellRect &area, bool doubled, uint32_t fg, uint32_t bg,
                   uint8_t attr, const RECT &hit);
-    void draw_scroll_bar(const RECT &r, const CellRect &area, const PartInfo &info, bool vertical);
+    void draw_frame(const PartCall &call);
+    void draw_border(const PartCall &call);
+    void draw_push_button(const PartCall &call);
+    void draw_mark(const PartCall &call);
+    void draw_scroll_bar(const PartCall &call);
+    void draw_sysmenu_box(const PartCall &call);
+    void draw_selection(const PartCall &call);
+    void draw_focus_rect(const PartCall &call);
+    void add_label(Label label);
+    std::vector<Label>::iterator label_of(const RECT &line, const RECT &shown,
+                                          std::string_view ansi, SIZE cell);
     const Frame *active_frame() const;
     void push_key(WORD vk, char ch, bool shift, bool ctrl, bool alt);
     void redraw_terminal();
@@ -138,6 +164,7 @@ private:
     int columns_, rows_;
     std::vector<TtyCell> cells_;
     std::vector<Frame> frames_;
+    std::vector<Label> labels_;  // the labels that no text has claimed yet
     std::deque<InputEvent> pending_;
     int term_cols_ = 80, term_rows_ = 25;
     bool open_ = false;
@@ -159,9 +186,6 @@ private:
     void *screen_ = nullptr;    // ncurses' SCREEN
     std::string saved_locale_;  // LC_CTYPE before `open`
     bool buttons_down_[2] = {false, false};
-    RECT button_{0, 0, 0, 0};  // the push button whose text comes next
-    RECT mark_{0, 0, 0, 0};    // the radio or check mark whose text comes next
-    int mark_end_ = 0;         // the column after that mark
     DWORD (*clock_)() = nullptr;
 };
 

@@ -1,0 +1,61 @@
+// Text wrapping: how the edit control, the static control and the message
+// box lay a text out in lines of a fixed-pitch font.
+#include "controls.h"
+
+#include <algorithm>
+
+namespace win16::user {
+
+std::vector<TextLine> wrap_text(std::string_view text, int columns, bool break_words)
+{
+    columns = std::max(columns, 1);
+    std::vector<TextLine> lines;
+    const int n = int(text.size());
+    int para = 0;
+    for (;;) {
+        // One paragraph: up to the next CR LF or lone LF, or the end.
+        int end = para;
+        while (end < n && text[size_t(end)] != '\n' &&
+               !(text[size_t(end)] == '\r' && end + 1 < n && text[size_t(end) + 1] == '\n'))
+            ++end;
+        int pos = para;
+        for (;;) {
+            if (end - pos <= columns) {
+                lines.push_back(TextLine{pos, end - pos});
+                break;
+            }
+            int brk = pos + columns;
+            while (brk > pos && text[size_t(brk)] != ' ')
+                --brk;
+            if (brk == pos && break_words) {
+                lines.push_back(TextLine{pos, columns});
+                pos += columns;
+                continue;
+            }
+            if (brk > pos) {
+                int shown = brk;
+                while (shown > pos && text[size_t(shown) - 1] == ' ')
+                    --shown;
+                lines.push_back(TextLine{pos, shown - pos});
+            } else {
+                // The word runs on whole, to its end.
+                brk = pos + columns;
+                while (brk < end && text[size_t(brk)] != ' ')
+                    ++brk;
+                lines.push_back(TextLine{pos, brk - pos});
+            }
+            // The blanks at a soft break belong to no line.
+            pos = brk;
+            while (pos < end && text[size_t(pos)] == ' ')
+                ++pos;
+            if (pos == end)
+                break;
+        }
+        if (end >= n)
+            break;
+        para = end + (text[size_t(end)] == '\r' ? 2 : 1);
+    }
+    return lines;
+}
+
+}  // namespace win16::user

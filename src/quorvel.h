@@ -10,6 +10,7 @@
 #ifndef QUORVEL_H
 #define QUORVEL_H
 
+#include <stdio.h>
 #include <windows.h>
 
 #define MAXIDS 500     /* ids of one kind that a lookup keeps */
@@ -54,6 +55,25 @@ typedef struct tagISTRUCT {
     char title[75];
 } ISTRUCT;
 
+/*
+ * Where a reader stands in the lines of its stream (lines.cpp).  A line
+ * reaches the reader's buffer in pieces of what the buffer holds; a piece
+ * is read on demand, and its end is found only when the line is examined.
+ */
+typedef struct tagLINES {
+    FILE *fp;        /* the stream whose lines are read */
+    BOOL fCrLf;      /* a CR right before the LF belongs to the line end */
+    LPSTR lpPiece;   /* the reader's line buffer, holding the last piece */
+    INT cbPiece;     /* the size of that buffer */
+    BOOL fPieceFull; /* the piece filled the buffer */
+    BOOL fLineOpen;  /* the stream stands within the line, past the piece */
+    BOOL fMeasured;  /* the piece's end is found and its line end cut */
+    LPSTR pNextByte; /* the next byte of the piece that _LineByte gives */
+    LPSTR pPieceEnd; /* the end of the piece's bytes */
+    BOOL fPieceNul;  /* the piece's bytes stop at a NUL: the line has no more */
+    INT cbLineEnd;   /* the line end cut from the line's last piece */
+} LINES;
+
 extern "C" {
 
 /* quorvel */
@@ -89,33 +109,38 @@ INT whichIdxFiles(WORD bodySystem, LPSTR indexPath);
 INT getIdxData(LPSTR keyWord);
 INT _GlossaryTerm(HWND hDlg);
 
-/* readlnk */
-INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type);
-
-#ifdef WIN16_CRT_STDIO_H
+/* lines */
 /* Starts reading the lines of a stream just opened into lpLine (cbLine with
    the terminator).  fCrLf: the stream is read byte for byte, and a CR right
    before the LF belongs to the line end. */
-void _BeginLines(FILE *fp, LPSTR lpLine, INT cbLine, BOOL fCrLf);
-#endif
-/* The line routines of readlnk, for all the readers.  _ReadLine reads the
-   next line's first piece, as much as its buffer holds, as fgets gives it;
-   what is left of the line before is read past first, so that the rest of a
-   long line is never taken for a line of its own.  NULL at the end of the
-   file or on a read error.  _LineText cuts from the piece the line end that
-   is there (LF, or CR LF).  _LineByte gives the line's bytes one by one from
-   where it stands (the start of the piece after _ReadLine), reading the
-   further pieces of the line into the buffer as it goes; EOF at the line
-   end, which it does not give, or at a NUL byte.  _LineEnd is then the size
-   of the line end that was cut: 0, 1 or 2. */
-LPSTR _ReadLine(void);
-LPSTR _LineText(void);
-INT _LineByte(void);
-INT _LineEnd(void);
+void _BeginLines(LINES FAR *lpLines, FILE *fp, LPSTR lpLine, INT cbLine, BOOL fCrLf);
+/* _ReadLine reads the next line's first piece, as much as its buffer
+   holds, as fgets gives it; what is left of the line before is read past
+   first, so that the rest of a long line is never taken for a line of its
+   own.  NULL at the end of the file or on a read error.  _LineText cuts
+   from the piece the line end that is there (LF, or CR LF).  _LineByte
+   gives the line's bytes one by one from where it stands (the start of the
+   piece after _ReadLine), reading the further pieces of the line into the
+   buffer as it goes; EOF at the line end, which it does not give, or at a
+   NUL byte.  _LineEnd is then the size of the line end that was cut: 0, 1
+   or 2. */
+LPSTR _ReadLine(LINES FAR *lpLines);
+LPSTR _LineText(LINES FAR *lpLines);
+INT _LineByte(LINES FAR *lpLines);
+INT _LineEnd(LINES FAR *lpLines);
 /* Places _LineByte past a key that strtok cut from _LineText at
    pKeyEnd and gives the byte that ended the key: ',' or EOF, or another byte
    when the key goes on past the piece (it is then longer than the keyword). */
-INT _KeyEnd(LPSTR pKeyEnd);
+INT _KeyEnd(LINES FAR *lpLines, LPSTR pKeyEnd);
+/* Settles, where the first byte in which a line's key (its first field)
+   differs from the keyword is enough, how the key sorts against the keyword
+   over the keyword's length: -1 before, 1 after; 0 when only a comparison
+   of the whole key can tell (a match, a prefix, the key's end).  Most lines
+   of a link or glossary file are passed over on this alone. */
+INT _PeekKey(LPCSTR lpLine, LPCSTR lpKeyWord);
+
+/* readlnk */
+INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type);
 /* Converts an id, or a page id, that arrives byte by byte, by the rules of
    the runtime's atoi with its 16-bit int: blanks and tabs skipped, one
    optional sign, then the digits up to the first other byte; of a longer
@@ -123,12 +148,6 @@ INT _KeyEnd(LPSTR pKeyEnd);
 void _IdBegin(void);
 void _IdByte(INT c);
 INT _IdValue(void);
-/* Settles, where the first byte in which a line's key (its first field)
-   differs from the keyword is enough, how the key sorts against the keyword
-   over the keyword's length: -1 before, 1 after; 0 when only a comparison
-   of the whole key can tell (a match, a prefix, the key's end).  Most lines
-   of a link or glossary file are passed over on this alone. */
-INT _PeekKey(LPCSTR lpLine, LPCSTR lpKeyWord);
 
 /* readmap */
 INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds);

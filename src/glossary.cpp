@@ -44,9 +44,6 @@ INT _ReadGlossary(LPSTR tmpKeyWord)
 {
     FILE *linkfp;
     LINES lines;
-    char *ptrLine, *pLine;
-    size_t cbKeyWord;
-    int compareValue;
     INT c;
 
     /* A keyword longer than any key can be matches nothing. */
@@ -60,34 +57,19 @@ INT _ReadGlossary(LPSTR tmpKeyWord)
 
     lstrcpy(keyWord, tmpKeyWord);
     AnsiLower(keyWord);
-    cbKeyWord = strlen(keyWord);
 
     _BeginLines(&lines, linkfp, glossBuff, sizeof(glossBuff), TRUE);
-    while ((ptrLine = _ReadLine(&lines)) != NULL) {
-        if ((compareValue = _PeekKey(ptrLine, keyWord)) < 0)
-            continue;
-        if (compareValue > 0)
-            break;
-
-        if ((pLine = strtok(_LineText(&lines), ",")) == NULL)
-            continue;
-        /* Equal over the keyword's length and no longer: the keyword's line. */
-        compareValue = strncmp(pLine, keyWord, cbKeyWord);
-        if (compareValue == 0 && pLine[cbKeyWord] == '\0') {
-            c = _KeyEnd(&lines, pLine + cbKeyWord);
-            if (c == ',') {
-                copyDefinition(&lines);
-                fclose(linkfp);
-                return 1;
-            }
-            if (c == EOF && _LineEnd(&lines) == 0 && feof(linkfp)) {
-                sGlossary[0] = '\0';
-                fclose(linkfp);
-                return 1;
-            }
+    while ((c = _FindKey(&lines, keyWord)) != 0) {
+        if (c == ',') {
+            copyDefinition(&lines);
+            fclose(linkfp);
+            return 1;
         }
-        if (compareValue > 0)
-            break;
+        if (_LineEnd(&lines) == 0 && feof(linkfp)) {
+            sGlossary[0] = '\0';
+            fclose(linkfp);
+            return 1;
+        }
     }
 
     fclose(linkfp);

@@ -86,7 +86,8 @@ LPSTR _ReadLine(LINES FAR *lpLines)
     return readPiece(lpLines) ? lpLines->lpPiece : NULL;
 }
 
-LPSTR _LineText(LINES FAR *lpLines)
+/* Cuts from the piece the line end that is there (LF, or CR LF). */
+static LPSTR lineText(LINES FAR *lpLines)
 {
     if (!lpLines->fMeasured)
         measurePiece(lpLines);
@@ -120,7 +121,10 @@ INT _LineByte(LINES FAR *lpLines)
     }
 }
 
-INT _KeyEnd(LINES FAR *lpLines, LPSTR pKeyEnd)
+/* Places _LineByte past a key that strtok cut from the piece at pKeyEnd and
+   gives the byte that ended the key: ',' or EOF, or another byte when the
+   key goes on past the piece (it is then longer than the keyword). */
+static INT keyEnd(LINES FAR *lpLines, LPSTR pKeyEnd)
 {
     if (pKeyEnd < lpLines->pPieceEnd) {
         /* strtok put its terminator on the comma. */
@@ -136,7 +140,12 @@ INT _LineEnd(LINES FAR *lpLines)
     return lpLines->cbLineEnd;
 }
 
-INT _PeekKey(LPCSTR lpLine, LPCSTR lpKeyWord)
+/* Settles, where the first byte in which a line's key (its first field)
+   differs from the keyword is enough, how the key sorts against the keyword
+   over the keyword's length: -1 before, 1 after; 0 when only a comparison
+   of the whole key can tell (a match, a prefix, the key's end).  Most lines
+   of a link or glossary file are passed over on this alone. */
+static INT peekKey(LPCSTR lpLine, LPCSTR lpKeyWord)
 {
     const unsigned char *p = (const unsigned char *)lpLine;
     const unsigned char *k = (const unsigned char *)lpKeyWord;
@@ -150,4 +159,32 @@ INT _PeekKey(LPCSTR lpLine, LPCSTR lpKeyWord)
     if (*k == '\0' || *p == '\0' || *p == ',' || *p == '\r' || *p == '\n')
         return 0;
     return *p < *k ? -1 : 1;
+}
+
+INT _FindKey(LINES FAR *lpLines, LPCSTR lpKeyWord)
+{
+    size_t cbKeyWord = strlen(lpKeyWord);
+    char *pKey;
+    int compareValue;
+    INT c;
+
+    while (_ReadLine(lpLines) != NULL) {
+        if ((compareValue = peekKey(lpLines->lpPiece, lpKeyWord)) < 0)
+            continue;
+        if (compareValue > 0)
+            break;
+
+        if ((pKey = strtok(lineText(lpLines), ",")) == NULL)
+            continue;
+        /* Equal over the keyword's length and no longer: the keyword's line,
+           unless the key goes on past the line's first piece. */
+        if ((compareValue = strncmp(pKey, lpKeyWord, cbKeyWord)) == 0 && pKey[cbKeyWord] == '\0') {
+            c = keyEnd(lpLines, pKey + cbKeyWord);
+            if (c == ',' || c == EOF)
+                return c;
+        }
+        if (compareValue > 0)
+            break;
+    }
+    return 0;
 }

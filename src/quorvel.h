@@ -114,30 +114,23 @@ INT _GlossaryTerm(HWND hDlg);
    the terminator).  fCrLf: the stream is read byte for byte, and a CR right
    before the LF belongs to the line end. */
 void _BeginLines(LINES FAR *lpLines, FILE *fp, LPSTR lpLine, INT cbLine, BOOL fCrLf);
-/* _ReadLine reads the next line's first piece, as much as its buffer
-   holds, as fgets gives it; what is left of the line before is read past
-   first, so that the rest of a long line is never taken for a line of its
-   own.  NULL at the end of the file or on a read error.  _LineText cuts
-   from the piece the line end that is there (LF, or CR LF).  _LineByte
-   gives the line's bytes one by one from where it stands (the start of the
-   piece after _ReadLine), reading the further pieces of the line into the
-   buffer as it goes; EOF at the line end, which it does not give, or at a
-   NUL byte.  _LineEnd is then the size of the line end that was cut: 0, 1
-   or 2. */
+/* _ReadLine reads the next line's first piece, as much as its buffer holds,
+   as fgets gives it; what is left of the line before is read past first, so
+   that the rest of a long line is never taken for a line of its own.  NULL
+   at the end of the file or on a read error.  _LineByte gives the line's
+   bytes one by one from where it stands (the start of the piece after
+   _ReadLine), reading the further pieces of the line into the buffer as it
+   goes; EOF at the line end, which it does not give, or at a NUL byte.
+   _LineEnd is then the size of the line end that was cut: 0, 1 or 2. */
 LPSTR _ReadLine(LINES FAR *lpLines);
-LPSTR _LineText(LINES FAR *lpLines);
 INT _LineByte(LINES FAR *lpLines);
 INT _LineEnd(LINES FAR *lpLines);
-/* Places _LineByte past a key that strtok cut from _LineText at
-   pKeyEnd and gives the byte that ended the key: ',' or EOF, or another byte
-   when the key goes on past the piece (it is then longer than the keyword). */
-INT _KeyEnd(LINES FAR *lpLines, LPSTR pKeyEnd);
-/* Settles, where the first byte in which a line's key (its first field)
-   differs from the keyword is enough, how the key sorts against the keyword
-   over the keyword's length: -1 before, 1 after; 0 when only a comparison
-   of the whole key can tell (a match, a prefix, the key's end).  Most lines
-   of a link or glossary file are passed over on this alone. */
-INT _PeekKey(LPCSTR lpLine, LPCSTR lpKeyWord);
+/* Reads on to the next line whose key, its first field, is lpKeyWord, and
+   gives the byte that ended the key there: ',' when the fields follow
+   (_LineByte gives them), EOF when the line ends with the key.  0 when no
+   line further on can hold the key: the file ends, fails, or comes to a key
+   that sorts after it (the keys stand in ascending unsigned byte order). */
+INT _FindKey(LINES FAR *lpLines, LPCSTR lpKeyWord);
 
 /* readlnk */
 INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type);

@@ -79,11 +79,7 @@ INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type)
     FILE *linkfp;
     LINES lines;
     LPSTR lpszLinkFile;
-    char *pKey;
-    size_t cbKeyWord;
     INT numberOfIds = 0;
-    int compareValue;
-    INT c;
 
     switch (type) {
     case 0:
@@ -108,29 +104,10 @@ INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type)
 
     lstrcpy(keyWord, tmpKeyWord);
     AnsiLower(keyWord);
-    cbKeyWord = strlen(keyWord);
 
     _BeginLines(&lines, linkfp, lnkBuffer, sizeof(lnkBuffer), TRUE);
-    while (_ReadLine(&lines) != NULL) {
-        if ((compareValue = _PeekKey(lnkBuffer, keyWord)) < 0)
-            continue;
-        if (compareValue > 0)
-            break;
-
-        if ((pKey = strtok(_LineText(&lines), ",")) == NULL)
-            continue;
-        /* Equal over the keyword's length and no longer: the keyword's line,
-           unless the key goes on past the line's first piece. */
-        if ((compareValue = strncmp(pKey, keyWord, cbKeyWord)) == 0 && pKey[cbKeyWord] == '\0') {
-            c = _KeyEnd(&lines, pKey + cbKeyWord);
-            if (c == ',' || c == EOF) {
-                numberOfIds = readIds(&lines, ptrIds);
-                break;
-            }
-        }
-        if (compareValue > 0)
-            break;
-    }
+    if (_FindKey(&lines, keyWord) != 0)
+        numberOfIds = readIds(&lines, ptrIds);
 
     fclose(linkfp);
     return numberOfIds;

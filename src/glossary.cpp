@@ -13,7 +13,7 @@
 
 char sGlossary[GLOSSSIZE]; /* the definition of the last keyword that had one */
 
-static char glossBuff[1024];    /* the first piece of the line being examined */
+static char glossBuff[1024];    /* the line being examined, a piece at a time */
 static char keyWord[KWORDSIZE]; /* the keyword, lower-cased */
 
 /* Copies the rest of the line, the definition, into sGlossary.  A definition

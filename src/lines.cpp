@@ -1,11 +1,10 @@
 /*
  * lines.cpp - the line routines that every reader of the module uses.
  *
- * A line reaches its reader's buffer in pieces of what the buffer holds;
- * the first piece is what a reader examines, and a reader that needs more
- * of the line takes its bytes one by one, the further pieces being read
- * into the same buffer as it goes.  What nobody takes is read past before
- * the next line, so a piece is never a line of its own.
+ * A line reaches its reader's buffer in pieces of what the buffer holds.
+ * The reader takes the line's bytes one by one, the further pieces being
+ * read into the same buffer as it goes; what it does not take is read past
+ * before the next line, so a piece is never a line of its own.
  */
 #include <stdio.h>
 #include <string.h>
@@ -44,8 +43,8 @@ static BOOL readPiece(LINES FAR *lpLines)
 }
 
 /* Finds the end of the piece's bytes and cuts the line end that is there:
-   LF, or CR LF where fCrLf says so.  Only the lines that a reader examines
-   need this; the others are passed over on their first bytes. */
+   LF, or CR LF where fCrLf says so.  Only a line whose bytes a reader takes
+   needs this; a line that it counts past is never measured. */
 static void measurePiece(LINES FAR *lpLines)
 {
     LPSTR lpPiece = lpLines->lpPiece;
@@ -86,14 +85,6 @@ LPSTR _ReadLine(LINES FAR *lpLines)
     return readPiece(lpLines) ? lpLines->lpPiece : NULL;
 }
 
-/* Cuts from the piece the line end that is there (LF, or CR LF). */
-static LPSTR lineText(LINES FAR *lpLines)
-{
-    if (!lpLines->fMeasured)
-        measurePiece(lpLines);
-    return lpLines->lpPiece;
-}
-
 INT _LineByte(LINES FAR *lpLines)
 {
     for (;;) {
@@ -121,70 +112,36 @@ INT _LineByte(LINES FAR *lpLines)
     }
 }
 
-/* Places _LineByte past a key that strtok cut from the piece at pKeyEnd and
-   gives the byte that ended the key: ',' or EOF, or another byte when the
-   key goes on past the piece (it is then longer than the keyword). */
-static INT keyEnd(LINES FAR *lpLines, LPSTR pKeyEnd)
-{
-    if (pKeyEnd < lpLines->pPieceEnd) {
-        /* strtok put its terminator on the comma. */
-        lpLines->pNextByte = pKeyEnd + 1;
-        return ',';
-    }
-    lpLines->pNextByte = lpLines->pPieceEnd;
-    return _LineByte(lpLines);
-}
-
 INT _LineEnd(LINES FAR *lpLines)
 {
     return lpLines->cbLineEnd;
 }
 
-/* Settles, where the first byte in which a line's key (its first field)
-   differs from the keyword is enough, how the key sorts against the keyword
-   over the keyword's length: -1 before, 1 after; 0 when only a comparison
-   of the whole key can tell (a match, a prefix, the key's end).  Most lines
-   of a link or glossary file are passed over on this alone. */
-static INT peekKey(LPCSTR lpLine, LPCSTR lpKeyWord)
-{
-    const unsigned char *p = (const unsigned char *)lpLine;
-    const unsigned char *k = (const unsigned char *)lpKeyWord;
-
-    while (*p == ',')
-        p++;
-    while (*k != '\0' && *p == *k) {
-        p++;
-        k++;
-    }
-    if (*k == '\0' || *p == '\0' || *p == ',' || *p == '\r' || *p == '\n')
-        return 0;
-    return *p < *k ? -1 : 1;
-}
-
+/*
+ * The key is compared byte by byte as _LineByte gives the line, so that
+ * neither the commas before it nor the key itself depend on where the
+ * line's pieces end.  Compared over the keyword's length, a key that ends
+ * first sorts before the keyword.
+ */
 INT _FindKey(LINES FAR *lpLines, LPCSTR lpKeyWord)
 {
-    size_t cbKeyWord = strlen(lpKeyWord);
-    char *pKey;
-    int compareValue;
+    const unsigned char *k;
     INT c;
 
     while (_ReadLine(lpLines) != NULL) {
-        if ((compareValue = peekKey(lpLines->lpPiece, lpKeyWord)) < 0)
+        while ((c = _LineByte(lpLines)) == ',')
+            ;
+        /* A line without a key matches nothing and never stops the search. */
+        if (c == EOF)
             continue;
-        if (compareValue > 0)
-            break;
-
-        if ((pKey = strtok(lineText(lpLines), ",")) == NULL)
-            continue;
-        /* Equal over the keyword's length and no longer: the keyword's line,
-           unless the key goes on past the line's first piece. */
-        if ((compareValue = strncmp(pKey, lpKeyWord, cbKeyWord)) == 0 && pKey[cbKeyWord] == '\0') {
-            c = keyEnd(lpLines, pKey + cbKeyWord);
-            if (c == ',' || c == EOF)
+        for (k = (const unsigned char *)lpKeyWord; *k != '\0' && c == *k && c != ','; k++)
+            c = _LineByte(lpLines);
+        if (c == ',' || c == EOF) {
+            if (*k == '\0')
                 return c;
+        } else if (*k != '\0' && c > *k) {
+            return 0;
         }
-        if (compareValue > 0)
-            break;
     }
     return 0;
 }

@@ -12,7 +12,7 @@
 
 #include "quorvel.h"
 
-static char lnkBuffer[1024];    /* the first piece of the line being examined */
+static char lnkBuffer[1024];    /* the line being examined, a piece at a time */
 static char keyWord[KWORDSIZE]; /* the keyword, lower-cased */
 
 /* The id being converted, by the rules of the runtime's atoi. */

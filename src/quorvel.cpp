@@ -270,11 +270,13 @@ static void showKind(HWND hDlg, INT idKind)
 }
 
 /* OK, or a double-click in the list.  Returns FALSE when nothing is
-   selected. */
+   selected, or when the article table cannot be read: the dialog then
+   stays open, as it was. */
 static BOOL chooseHit(HWND hDlg)
 {
     WORD dwIndex;
     TSTRUCT FAR *lpText;
+    INT pageId;
 
     dwIndex = (WORD)SendDlgItemMessage(hDlg, IDC_HITLIST, LB_GETCURSEL, 0, 0L);
     if (dwIndex == (WORD)LB_ERR) {
@@ -282,10 +284,11 @@ static BOOL chooseHit(HWND hDlg)
         return FALSE;
     }
     if (IsDlgButtonChecked(hDlg, IDC_ARTICLES)) {
-        lpText = (TSTRUCT FAR *)GlobalLock(hText);
-        dwIndex = (WORD)lpText[dwIndex].pageId;
+        if ((lpText = (TSTRUCT FAR *)GlobalLock(hText)) == NULL)
+            return FALSE;
+        pageId = lpText[dwIndex].pageId;
         GlobalUnlock(hText);
-        EndDialog(hDlg, (INT)dwIndex);
+        EndDialog(hDlg, pageId);
         return TRUE;
     }
     showIllustration(dwIndex);

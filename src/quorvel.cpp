@@ -72,6 +72,9 @@ INT whichIdxFiles(WORD bodySystem, LPSTR indexPath)
     const char **names;
 
     if (bodySystem < 1 || bodySystem > 5) {
+        /* The boxes that this unit raises itself have no caption, on
+           purpose: Windows titles them "Error".  Only the readers' boxes,
+           through _ErrExit, carry the module's name. */
         MessageBox(GetFocus(), SZ_BADBODYSYSTEM, NULL, MB_OK | MB_ICONSTOP);
         return 0;
     }

@@ -43,6 +43,7 @@
 #define IDC_ARTICLES 109
 #define IDC_ILLUSTRATIONS 110
 #define IDC_GLOSSTEXT 401 /* the glossary popup's text control */
+#define IDC_STATIC (-1)   /* a label that nothing addresses */
 
 /* One article hit: 152 bytes. */
 typedef struct tagTSTRUCT {

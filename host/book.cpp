@@ -4,6 +4,7 @@
 #include "book.h"
 
 #include <windows.h>
+#include <windowsx.h>
 #include <win16/cp1252.h>
 #include <win16/dos.h>
 #include <win16/frontend.h>

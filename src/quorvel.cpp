@@ -5,6 +5,8 @@
  * start-up and exit.
  */
 #include <string.h>
+#include <windows.h>
+#include <windowsx.h>
 
 #include "quorvel.h"
 

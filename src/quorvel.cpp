@@ -20,8 +20,8 @@ char iLinkFile[PATHSIZE];
 char gLinkFile[PATHSIZE];
 char tMapFile[PATHSIZE];
 char iMapFile[PATHSIZE];
-INT uniqIds[MAXIDS];
-INT imageIds[MAXIDS];
+IDNUM uniqIds[MAXIDS];
+IDNUM imageIds[MAXIDS];
 INT nUniqIds;
 INT nImageIds;
 INT nGlossary;
@@ -178,7 +178,8 @@ INT FAR PASCAL displayDialog(HWND hWnd, WORD bodySystem, LPSTR keyWord, LPSTR in
     lpfnQuorvelDlgProc = MakeProcInstance((FARPROC)(ANYPROC)quorvelDlgProc, ghInst);
     nResult = DialogBox(ghInst, MAKEINTRESOURCE(DLG_HITLIST), ghTbWnd,
                         (DLGPROC)(ANYPROC)lpfnQuorvelDlgProc);
-    FreeProcInstance(lpfnQuorvelDlgProc);
+    /* Win32 makes it a macro that only gives back its argument. */
+    (void)FreeProcInstance(lpfnQuorvelDlgProc);
     return nResult;
 }
 
@@ -281,7 +282,7 @@ static BOOL chooseHit(HWND hDlg)
 {
     WORD dwIndex;
     TSTRUCT FAR *lpText;
-    INT pageId;
+    IDNUM pageId;
 
     dwIndex = (WORD)SendDlgItemMessage(hDlg, IDC_HITLIST, LB_GETCURSEL, 0, 0L);
     if (dwIndex == (WORD)LB_ERR) {
@@ -306,6 +307,10 @@ BOOL FAR PASCAL quorvelDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lP
     /* "&" becomes "and": room for the two letters more. */
     char newKTerm[KWORDSIZE + 2];
     char *pAmp;
+
+    /* Win32 packs WM_COMMAND's notification into wParam, and leaves
+       lParam unread. */
+    (void)lParam;
 
     switch (message) {
     case WM_INITDIALOG:

@@ -45,9 +45,13 @@
 #define IDC_GLOSSTEXT 401 /* the glossary popup's text control */
 #define IDC_STATIC (-1)   /* a label that nothing addresses */
 
+/* An id or a page id: 16 bits and signed, as the index files and the book
+   mean it, whatever the width of INT. */
+typedef short IDNUM;
+
 /* One article hit: 152 bytes. */
 typedef struct tagTSTRUCT {
-    INT pageId;
+    IDNUM pageId;
     char title[150];
 } TSTRUCT;
 
@@ -86,8 +90,8 @@ extern char iLinkFile[PATHSIZE];
 extern char gLinkFile[PATHSIZE];
 extern char tMapFile[PATHSIZE];
 extern char iMapFile[PATHSIZE];
-extern INT uniqIds[MAXIDS];
-extern INT imageIds[MAXIDS];
+extern IDNUM uniqIds[MAXIDS];
+extern IDNUM imageIds[MAXIDS];
 extern INT nUniqIds;
 extern INT nImageIds;
 extern INT nGlossary;
@@ -134,18 +138,18 @@ INT _LineEnd(LINES FAR *lpLines);
 INT _FindKey(LINES FAR *lpLines, LPCSTR lpKeyWord);
 
 /* readlnk */
-INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type);
+INT _ReadLnkFile(IDNUM FAR *ptrIds, LPSTR tmpKeyWord, INT type);
 /* Converts an id, or a page id, that arrives byte by byte, by the rules of
    the runtime's atoi with its 16-bit int: blanks and tabs skipped, one
    optional sign, then the digits up to the first other byte; of a longer
    number only the low 16 bits remain. */
 void _IdBegin(void);
 void _IdByte(INT c);
-INT _IdValue(void);
+IDNUM _IdValue(void);
 
 /* readmap */
-INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds);
-INT _RetrieveImgMapLine(HGLOBAL hImage, INT FAR *imageIds, INT nImageIds);
+INT _RetrieveTxtMapLine(HGLOBAL hText, IDNUM FAR *uniqIds, INT nUniqIds);
+INT _RetrieveImgMapLine(HGLOBAL hImage, IDNUM FAR *imageIds, INT nImageIds);
 
 /* glossary */
 extern char sGlossary[GLOSSSIZE];

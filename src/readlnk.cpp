@@ -46,14 +46,14 @@ void _IdByte(INT c)
     }
 }
 
-INT _IdValue(void)
+IDNUM _IdValue(void)
 {
-    return (INT)(fIdNegative ? (WORD)(0 - wIdValue) : wIdValue);
+    return (IDNUM)(fIdNegative ? (WORD)(0 - wIdValue) : wIdValue);
 }
 
 /* Stores the ids of the rest of the line, at most MAXIDS of them; an id may
    stand across the end of a piece. */
-static INT readIds(LINES FAR *lpLines, INT FAR *ptrIds)
+static INT readIds(LINES FAR *lpLines, IDNUM FAR *ptrIds)
 {
     INT numberOfIds = 0;
     BOOL fToken = FALSE;
@@ -74,7 +74,7 @@ static INT readIds(LINES FAR *lpLines, INT FAR *ptrIds)
     return numberOfIds;
 }
 
-INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type)
+INT _ReadLnkFile(IDNUM FAR *ptrIds, LPSTR tmpKeyWord, INT type)
 {
     FILE *linkfp;
     LINES lines;

@@ -30,7 +30,7 @@ static void copyTitle(LINES FAR *lpLines, LPSTR lpTitle, size_t cbTitle)
 
 /* Fills idOrder with 0 .. nIds - 1, sorted by id; records with equal ids keep
    their order.  A lookup has at most a few hundred ids. */
-static void sortById(INT FAR *lpIds, INT nIds)
+static void sortById(IDNUM FAR *lpIds, INT nIds)
 {
     INT i, j, iRecord;
 
@@ -88,7 +88,7 @@ static void parseTextLine(LINES FAR *lpLines, TSTRUCT FAR *lpRecord)
  * whose id repeats the one before is filled from the same line.  An id that
  * selects no line leaves its record as allocated.
  */
-INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds)
+INT _RetrieveTxtMapLine(HGLOBAL hText, IDNUM FAR *uniqIds, INT nUniqIds)
 {
     FILE *mfp;
     LINES lines;
@@ -145,7 +145,7 @@ INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds)
  * One forward pass that merges the ascending ids with the ascending lines.
  * A line whose id is larger than the one sought is kept for the next id.
  */
-INT _RetrieveImgMapLine(HGLOBAL hImage, INT FAR *imageIds, INT nImageIds)
+INT _RetrieveImgMapLine(HGLOBAL hImage, IDNUM FAR *imageIds, INT nImageIds)
 {
     FILE *mfp;
     LINES lines;

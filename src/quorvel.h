@@ -1,7 +1,7 @@
 /*
  * quorvel.h - the QUORVEL module's shared declarations: the module-global
- * state, the two record types of the hit tables and the routines that the
- * units call across.
+ * state, the two record types of the hit tables, the place of a reader in
+ * its lines, and the routines that the units call across.
  *
  * Everything here has C linkage: the loader finds the exports and the
  * import by their symbols, and the book stand-in and the tests look at the

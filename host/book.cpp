@@ -6,6 +6,7 @@
 #include "names.h"
 
 #include <windows.h>
+#include <windowsx.h>
 #include <win16/cp1252.h>
 #include <win16/dos.h>
 #include <win16/frontend.h>

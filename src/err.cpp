@@ -2,7 +2,9 @@
  * err.cpp - the module's two message-box routines.
  *
  * Every failure is told at once in a modal box, and the caller decides what
- * follows; despite its name _ErrExit ends nothing.
+ * follows; despite its name _ErrExit ends nothing.  The boxes of the lookup
+ * and of the popup (quorvel.cpp) do not come through here: they have no
+ * caption, on purpose.
  */
 #include <windows.h>
 

@@ -13,23 +13,23 @@
 
 char sGlossary[GLOSSSIZE]; /* the definition of the last keyword that had one */
 
-static char glossBuff[1024];    /* the first piece of the line being examined */
+static char glossBuff[1024];    /* the line being examined, a piece at a time */
 static char keyWord[KWORDSIZE]; /* the keyword, lower-cased */
 
 /* Copies the rest of the line, the definition, into sGlossary.  A definition
    too long for it is cut at its capacity; the line end is kept, as read,
    only when it fits whole behind the definition. */
-static void copyDefinition(void)
+static void copyDefinition(LINES FAR *lpLines)
 {
     size_t cb = 0;
     INT c;
 
-    while ((c = _LineByte()) != EOF && cb < sizeof(sGlossary) - 1)
+    while ((c = _LineByte(lpLines)) != EOF && cb < sizeof(sGlossary) - 1)
         sGlossary[cb++] = (char)c;
-    if (c == EOF && cb + _LineEnd() < sizeof(sGlossary)) {
-        if (_LineEnd() == 2)
+    if (c == EOF && cb + _LineEnd(lpLines) < sizeof(sGlossary)) {
+        if (_LineEnd(lpLines) == 2)
             sGlossary[cb++] = '\r';
-        if (_LineEnd() > 0)
+        if (_LineEnd(lpLines) > 0)
             sGlossary[cb++] = '\n';
     }
     sGlossary[cb] = '\0';
@@ -43,9 +43,7 @@ static void copyDefinition(void)
 INT _ReadGlossary(LPSTR tmpKeyWord)
 {
     FILE *linkfp;
-    char *ptrLine, *pLine;
-    size_t cbKeyWord;
-    int compareValue;
+    LINES lines;
     INT c;
 
     /* A keyword longer than any key can be matches nothing. */
@@ -59,34 +57,19 @@ INT _ReadGlossary(LPSTR tmpKeyWord)
 
     lstrcpy(keyWord, tmpKeyWord);
     AnsiLower(keyWord);
-    cbKeyWord = strlen(keyWord);
 
-    _BeginLines(linkfp, glossBuff, sizeof(glossBuff), TRUE);
-    while ((ptrLine = _ReadLine()) != NULL) {
-        if ((compareValue = _PeekKey(ptrLine, keyWord)) < 0)
-            continue;
-        if (compareValue > 0)
-            break;
-
-        if ((pLine = strtok(_LineText(), ",")) == NULL)
-            continue;
-        /* Equal over the keyword's length and no longer: the keyword's line. */
-        compareValue = strncmp(pLine, keyWord, cbKeyWord);
-        if (compareValue == 0 && pLine[cbKeyWord] == '\0') {
-            c = _KeyEnd(pLine + cbKeyWord);
-            if (c == ',') {
-                copyDefinition();
-                fclose(linkfp);
-                return 1;
-            }
-            if (c == EOF && _LineEnd() == 0 && feof(linkfp)) {
-                sGlossary[0] = '\0';
-                fclose(linkfp);
-                return 1;
-            }
+    _BeginLines(&lines, linkfp, glossBuff, sizeof(glossBuff), TRUE);
+    while ((c = _FindKey(&lines, keyWord)) != 0) {
+        if (c == ',') {
+            copyDefinition(&lines);
+            fclose(linkfp);
+            return 1;
         }
-        if (compareValue > 0)
-            break;
+        if (_LineEnd(&lines) == 0 && feof(linkfp)) {
+            sGlossary[0] = '\0';
+            fclose(linkfp);
+            return 1;
+        }
     }
 
     fclose(linkfp);

@@ -5,6 +5,8 @@
  * start-up and exit.
  */
 #include <string.h>
+#include <windows.h>
+#include <windowsx.h>
 
 #include "quorvel.h"
 
@@ -18,8 +20,8 @@ char iLinkFile[PATHSIZE];
 char gLinkFile[PATHSIZE];
 char tMapFile[PATHSIZE];
 char iMapFile[PATHSIZE];
-INT uniqIds[MAXIDS];
-INT imageIds[MAXIDS];
+IDNUM uniqIds[MAXIDS];
+IDNUM imageIds[MAXIDS];
 INT nUniqIds;
 INT nImageIds;
 INT nGlossary;
@@ -72,6 +74,9 @@ INT whichIdxFiles(WORD bodySystem, LPSTR indexPath)
     const char **names;
 
     if (bodySystem < 1 || bodySystem > 5) {
+        /* The boxes that this unit raises itself have no caption, on
+           purpose: Windows titles them "Error".  Only the readers' boxes,
+           through _ErrExit, carry the module's name. */
         MessageBox(GetFocus(), SZ_BADBODYSYSTEM, NULL, MB_OK | MB_ICONSTOP);
         return 0;
     }
@@ -173,7 +178,8 @@ INT FAR PASCAL displayDialog(HWND hWnd, WORD bodySystem, LPSTR keyWord, LPSTR in
     lpfnQuorvelDlgProc = MakeProcInstance((FARPROC)(ANYPROC)quorvelDlgProc, ghInst);
     nResult = DialogBox(ghInst, MAKEINTRESOURCE(DLG_HITLIST), ghTbWnd,
                         (DLGPROC)(ANYPROC)lpfnQuorvelDlgProc);
-    FreeProcInstance(lpfnQuorvelDlgProc);
+    /* Win32 makes it a macro that only gives back its argument. */
+    (void)FreeProcInstance(lpfnQuorvelDlgProc);
     return nResult;
 }
 
@@ -270,11 +276,13 @@ static void showKind(HWND hDlg, INT idKind)
 }
 
 /* OK, or a double-click in the list.  Returns FALSE when nothing is
-   selected. */
+   selected, or when the article table cannot be read: the dialog then
+   stays open, as it was. */
 static BOOL chooseHit(HWND hDlg)
 {
     WORD dwIndex;
     TSTRUCT FAR *lpText;
+    IDNUM pageId;
 
     dwIndex = (WORD)SendDlgItemMessage(hDlg, IDC_HITLIST, LB_GETCURSEL, 0, 0L);
     if (dwIndex == (WORD)LB_ERR) {
@@ -282,10 +290,11 @@ static BOOL chooseHit(HWND hDlg)
         return FALSE;
     }
     if (IsDlgButtonChecked(hDlg, IDC_ARTICLES)) {
-        lpText = (TSTRUCT FAR *)GlobalLock(hText);
-        dwIndex = (WORD)lpText[dwIndex].pageId;
+        if ((lpText = (TSTRUCT FAR *)GlobalLock(hText)) == NULL)
+            return FALSE;
+        pageId = lpText[dwIndex].pageId;
         GlobalUnlock(hText);
-        EndDialog(hDlg, (INT)dwIndex);
+        EndDialog(hDlg, pageId);
         return TRUE;
     }
     showIllustration(dwIndex);
@@ -298,6 +307,10 @@ BOOL FAR PASCAL quorvelDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lP
     /* "&" becomes "and": room for the two letters more. */
     char newKTerm[KWORDSIZE + 2];
     char *pAmp;
+
+    /* Win32 packs WM_COMMAND's notification into wParam, and leaves
+       lParam unread. */
+    (void)lParam;
 
     switch (message) {
     case WM_INITDIALOG:

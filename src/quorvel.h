@@ -1,7 +1,7 @@
 /*
  * quorvel.h - the QUORVEL module's shared declarations: the module-global
- * state, the two record types of the hit tables and the routines that the
- * units call across.
+ * state, the two record types of the hit tables, the place of a reader in
+ * its lines, and the routines that the units call across.
  *
  * Everything here has C linkage: the loader finds the exports and the
  * import by their symbols, and the book stand-in and the tests look at the
@@ -10,6 +10,7 @@
 #ifndef QUORVEL_H
 #define QUORVEL_H
 
+#include <stdio.h>
 #include <windows.h>
 
 #define MAXIDS 500     /* ids of one kind that a lookup keeps */
@@ -42,10 +43,15 @@
 #define IDC_ARTICLES 109
 #define IDC_ILLUSTRATIONS 110
 #define IDC_GLOSSTEXT 401 /* the glossary popup's text control */
+#define IDC_STATIC (-1)   /* a label that nothing addresses */
+
+/* An id or a page id: 16 bits and signed, as the index files and the book
+   mean it, whatever the width of INT. */
+typedef short IDNUM;
 
 /* One article hit: 152 bytes. */
 typedef struct tagTSTRUCT {
-    INT pageId;
+    IDNUM pageId;
     char title[150];
 } TSTRUCT;
 
@@ -53,6 +59,25 @@ typedef struct tagTSTRUCT {
 typedef struct tagISTRUCT {
     char title[75];
 } ISTRUCT;
+
+/*
+ * Where a reader stands in the lines of its stream (lines.cpp).  A line
+ * reaches the reader's buffer in pieces of what the buffer holds; a piece
+ * is read on demand, and its end is found only when the line is examined.
+ */
+typedef struct tagLINES {
+    FILE *fp;        /* the stream whose lines are read */
+    BOOL fCrLf;      /* a CR right before the LF belongs to the line end */
+    LPSTR lpPiece;   /* the reader's line buffer, holding the last piece */
+    INT cbPiece;     /* the size of that buffer */
+    BOOL fPieceFull; /* the piece filled the buffer */
+    BOOL fLineOpen;  /* the stream stands within the line, past the piece */
+    BOOL fMeasured;  /* the piece's end is found and its line end cut */
+    LPSTR pNextByte; /* the next byte of the piece that _LineByte gives */
+    LPSTR pPieceEnd; /* the end of the piece's bytes */
+    BOOL fPieceNul;  /* the piece's bytes stop at a NUL: the line has no more */
+    INT cbLineEnd;   /* the line end cut from the line's last piece */
+} LINES;
 
 extern "C" {
 
@@ -65,8 +90,8 @@ extern char iLinkFile[PATHSIZE];
 extern char gLinkFile[PATHSIZE];
 extern char tMapFile[PATHSIZE];
 extern char iMapFile[PATHSIZE];
-extern INT uniqIds[MAXIDS];
-extern INT imageIds[MAXIDS];
+extern IDNUM uniqIds[MAXIDS];
+extern IDNUM imageIds[MAXIDS];
 extern INT nUniqIds;
 extern INT nImageIds;
 extern INT nGlossary;
@@ -89,50 +114,42 @@ INT whichIdxFiles(WORD bodySystem, LPSTR indexPath);
 INT getIdxData(LPSTR keyWord);
 INT _GlossaryTerm(HWND hDlg);
 
-/* readlnk */
-INT _ReadLnkFile(INT FAR *ptrIds, LPSTR tmpKeyWord, INT type);
-
-#ifdef WIN16_CRT_STDIO_H
+/* lines */
 /* Starts reading the lines of a stream just opened into lpLine (cbLine with
    the terminator).  fCrLf: the stream is read byte for byte, and a CR right
    before the LF belongs to the line end. */
-void _BeginLines(FILE *fp, LPSTR lpLine, INT cbLine, BOOL fCrLf);
-#endif
-/* The line routines of readlnk, for all the readers.  _ReadLine reads the
-   next line's first piece, as much as its buffer holds, as fgets gives it;
-   what is left of the line before is read past first, so that the rest of a
-   long line is never taken for a line of its own.  NULL at the end of the
-   file or on a read error.  _LineText cuts from the piece the line end that
-   is there (LF, or CR LF).  _LineByte gives the line's bytes one by one from
-   where it stands (the start of the piece after _ReadLine), reading the
-   further pieces of the line into the buffer as it goes; EOF at the line
-   end, which it does not give, or at a NUL byte.  _LineEnd is then the size
-   of the line end that was cut: 0, 1 or 2. */
-LPSTR _ReadLine(void);
-LPSTR _LineText(void);
-INT _LineByte(void);
-INT _LineEnd(void);
-/* Places _LineByte past a key that strtok cut from _LineText at
-   pKeyEnd and gives the byte that ended the key: ',' or EOF, or another byte
-   when the key goes on past the piece (it is then longer than the keyword). */
-INT _KeyEnd(LPSTR pKeyEnd);
+void _BeginLines(LINES FAR *lpLines, FILE *fp, LPSTR lpLine, INT cbLine, BOOL fCrLf);
+/* _ReadLine reads the next line's first piece, as much as its buffer holds,
+   as fgets gives it; what is left of the line before is read past first, so
+   that the rest of a long line is never taken for a line of its own.  NULL
+   at the end of the file or on a read error.  _LineByte gives the line's
+   bytes one by one from where it stands (the start of the piece after
+   _ReadLine), reading the further pieces of the line into the buffer as it
+   goes; EOF at the line end, which it does not give, or at a NUL byte.
+   _LineEnd is then the size of the line end that was cut: 0, 1 or 2. */
+LPSTR _ReadLine(LINES FAR *lpLines);
+INT _LineByte(LINES FAR *lpLines);
+INT _LineEnd(LINES FAR *lpLines);
+/* Reads on to the next line whose key, its first field, is lpKeyWord, and
+   gives the byte that ended the key there: ',' when the fields follow
+   (_LineByte gives them), EOF when the line ends with the key.  0 when no
+   line further on can hold the key: the file ends, fails, or comes to a key
+   that sorts after it (the keys stand in ascending unsigned byte order). */
+INT _FindKey(LINES FAR *lpLines, LPCSTR lpKeyWord);
+
+/* readlnk */
+INT _ReadLnkFile(IDNUM FAR *ptrIds, LPSTR tmpKeyWord, INT type);
 /* Converts an id, or a page id, that arrives byte by byte, by the rules of
    the runtime's atoi with its 16-bit int: blanks and tabs skipped, one
    optional sign, then the digits up to the first other byte; of a longer
    number only the low 16 bits remain. */
 void _IdBegin(void);
 void _IdByte(INT c);
-INT _IdValue(void);
-/* Settles, where the first byte in which a line's key (its first field)
-   differs from the keyword is enough, how the key sorts against the keyword
-   over the keyword's length: -1 before, 1 after; 0 when only a comparison
-   of the whole key can tell (a match, a prefix, the key's end).  Most lines
-   of a link or glossary file are passed over on this alone. */
-INT _PeekKey(LPCSTR lpLine, LPCSTR lpKeyWord);
+IDNUM _IdValue(void);
 
 /* readmap */
-INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds);
-INT _RetrieveImgMapLine(HGLOBAL hImage, INT FAR *imageIds, INT nImageIds);
+INT _RetrieveTxtMapLine(HGLOBAL hText, IDNUM FAR *uniqIds, INT nUniqIds);
+INT _RetrieveImgMapLine(HGLOBAL hImage, IDNUM FAR *imageIds, INT nImageIds);
 
 /* glossary */
 extern char sGlossary[GLOSSSIZE];

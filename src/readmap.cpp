@@ -18,19 +18,19 @@ static BOOL fNewlineGiven;   /* fieldByte has given the line end of the line */
 
 /* Copies the rest of the line into a title of cbTitle chars, cutting what
    does not fit. */
-static void copyTitle(LPSTR lpTitle, size_t cbTitle)
+static void copyTitle(LINES FAR *lpLines, LPSTR lpTitle, size_t cbTitle)
 {
     size_t cb = 0;
     INT c;
 
-    while (cb < cbTitle - 1 && (c = _LineByte()) != EOF)
+    while (cb < cbTitle - 1 && (c = _LineByte(lpLines)) != EOF)
         lpTitle[cb++] = (char)c;
     lpTitle[cb] = '\0';
 }
 
 /* Fills idOrder with 0 .. nIds - 1, sorted by id; records with equal ids keep
    their order.  A lookup has at most a few hundred ids. */
-static void sortById(INT FAR *lpIds, INT nIds)
+static void sortById(IDNUM FAR *lpIds, INT nIds)
 {
     INT i, j, iRecord;
 
@@ -44,11 +44,11 @@ static void sortById(INT FAR *lpIds, INT nIds)
 
 /* The next byte of the first two fields of an article line, in which the
    line end, when there is one, counts as an ordinary byte: a newline. */
-static INT fieldByte(void)
+static INT fieldByte(LINES FAR *lpLines)
 {
-    INT c = _LineByte();
+    INT c = _LineByte(lpLines);
 
-    if (c == EOF && !fNewlineGiven && _LineEnd() > 0) {
+    if (c == EOF && !fNewlineGiven && _LineEnd(lpLines) > 0) {
         fNewlineGiven = TRUE;
         c = '\n';
     }
@@ -56,30 +56,30 @@ static INT fieldByte(void)
 }
 
 /* Fills an article record from the line just read. */
-static void parseTextLine(TSTRUCT FAR *lpRecord)
+static void parseTextLine(LINES FAR *lpLines, TSTRUCT FAR *lpRecord)
 {
     INT c;
 
     /* The first field is skipped, with the commas around it. */
     fNewlineGiven = FALSE;
-    while ((c = fieldByte()) == ',')
+    while ((c = fieldByte(lpLines)) == ',')
         ;
     while (c != ',' && c != EOF)
-        c = fieldByte();
+        c = fieldByte(lpLines);
     while (c == ',')
-        c = fieldByte();
+        c = fieldByte(lpLines);
     if (c == EOF) {
         _ErrExit(0, SZ_BADPAGEID);
         return;
     }
     _IdBegin();
-    for (; c != ',' && c != EOF; c = fieldByte())
+    for (; c != ',' && c != EOF; c = fieldByte(lpLines))
         _IdByte(c);
     lpRecord->pageId = _IdValue();
     /* The title is the rest of the line after the comma that ends the page
        id. */
     if (c == ',')
-        copyTitle(lpRecord->title, sizeof(lpRecord->title));
+        copyTitle(lpLines, lpRecord->title, sizeof(lpRecord->title));
 }
 
 /*
@@ -88,9 +88,10 @@ static void parseTextLine(TSTRUCT FAR *lpRecord)
  * whose id repeats the one before is filled from the same line.  An id that
  * selects no line leaves its record as allocated.
  */
-INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds)
+INT _RetrieveTxtMapLine(HGLOBAL hText, IDNUM FAR *uniqIds, INT nUniqIds)
 {
     FILE *mfp;
+    LINES lines;
     TSTRUCT FAR *lpText;
     LONG mLine; /* lines read: the number of the next line.  Wider than an
                    id, as the line of id 32767 is counted past. */
@@ -110,7 +111,7 @@ INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds)
     }
 
     sortById(uniqIds, nUniqIds);
-    _BeginLines(mfp, textBuffer, sizeof(textBuffer), FALSE);
+    _BeginLines(&lines, mfp, textBuffer, sizeof(textBuffer), FALSE);
     mLine = 0;
     for (j = 0; j < nUniqIds; j++) {
         i = idOrder[j];
@@ -124,7 +125,7 @@ INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds)
             lpText[i] = lpText[idOrder[j - 1]];
             continue;
         }
-        while (mLine <= k && _ReadLine() != NULL)
+        while (mLine <= k && _ReadLine(&lines) != NULL)
             mLine++;
         if (mLine <= k) {
             /* The file ended or failed before this line: it and the lines of
@@ -132,7 +133,7 @@ INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds)
             result = 0;
             break;
         }
-        parseTextLine(&lpText[i]);
+        parseTextLine(&lines, &lpText[i]);
     }
 
     GlobalUnlock(hText);
@@ -144,9 +145,10 @@ INT _RetrieveTxtMapLine(HGLOBAL hText, INT FAR *uniqIds, INT nUniqIds)
  * One forward pass that merges the ascending ids with the ascending lines.
  * A line whose id is larger than the one sought is kept for the next id.
  */
-INT _RetrieveImgMapLine(HGLOBAL hImage, INT FAR *imageIds, INT nImageIds)
+INT _RetrieveImgMapLine(HGLOBAL hImage, IDNUM FAR *imageIds, INT nImageIds)
 {
     FILE *mfp;
+    LINES lines;
     ISTRUCT FAR *lpImage;
     INT i, iToken = 0, c;
     BOOL fHeld = FALSE;  /* a line is read and not used up */
@@ -162,18 +164,18 @@ INT _RetrieveImgMapLine(HGLOBAL hImage, INT FAR *imageIds, INT nImageIds)
         return 0;
     }
 
-    _BeginLines(mfp, textBuffer, sizeof(textBuffer), FALSE);
+    _BeginLines(&lines, mfp, textBuffer, sizeof(textBuffer), FALSE);
     for (i = 0; i < nImageIds; i++) {
         for (;;) {
             if (!fHeld) {
-                if (_ReadLine() == NULL)
+                if (_ReadLine(&lines) == NULL)
                     goto done;
                 /* The id field is the text before the first comma, after
                    the commas at the start of the line. */
-                while ((c = _LineByte()) == ',')
+                while ((c = _LineByte(&lines)) == ',')
                     ;
                 _IdBegin();
-                for (; c != ',' && c != EOF; c = _LineByte())
+                for (; c != ',' && c != EOF; c = _LineByte(&lines))
                     _IdByte(c);
                 iToken = _IdValue();
                 fTitle = c == ',';
@@ -181,7 +183,7 @@ INT _RetrieveImgMapLine(HGLOBAL hImage, INT FAR *imageIds, INT nImageIds)
             }
             if (iToken == imageIds[i]) {
                 if (fTitle)
-                    copyTitle(lpImage[i].title, sizeof(lpImage[i].title));
+                    copyTitle(&lines, lpImage[i].title, sizeof(lpImage[i].title));
                 fHeld = FALSE;
                 break;
             }

@@ -1,6 +1,7 @@
 // The list box and the edit control on their own, children of a plain window.
 #include "fixture.h"
 
+#include <windowsx.h>
 #include <win16/faults.h>
 #include <win16/probe.h>
 

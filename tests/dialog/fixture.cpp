@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <windowsx.h>
 #include <win16/faults.h>
 #include <win16/journal.h>
 #include <win16/loader.h>

@@ -185,6 +185,36 @@ TEST_F(HitList, HowTheDialogEnds)
     }
 }
 
+// Choosing an article read its page id through the lock of the article
+// table without looking at it.  A lock that fails now leaves the dialog
+// open as it was, with no box, and the next choice ends it.
+TEST_F(HitList, AnArticleChosenWhileItsTableCouldNotBeLockedWasReadThroughNull)
+{
+    const Step failLock{Act::Call, 0, [](HWND) { win16::faults::fail_next_lock(); }};
+    struct Case {
+        const char *name;
+        Step choose;
+        int focus;  // after the choice
+    };
+    const Case cases[] = {
+        {"OK", {Act::Click, IDOK}, IDOK},
+        {"Enter", {Act::Key, VK_RETURN}, 104},
+        {"double-click", {Act::DoubleClick, 1}, 104},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.clear();
+        EXPECT_EQ(steps(3, "heart", {{Act::Select, 1}, failLock, c.choose, c.choose},
+                        {with(kHeartArticles, 1, 104), with(kHeartArticles, 1, 104),
+                         with(kHeartArticles, 1, c.focus)}),
+                  303);
+        EXPECT_TRUE(rec.boxes.empty());
+        HGLOBAL hText = sym<HGLOBAL>("hText");
+        ASSERT_NE(GlobalLock(hText), nullptr);
+        EXPECT_FALSE(GlobalUnlock(hText)) << "the table is left locked";
+    }
+}
+
 // Choosing an illustration hands its path to the viewer, owned by the
 // book's window, under the wait cursor, and keeps the dialog as it was.
 TEST_F(HitList, IllustrationKeepsTheDialogOpen)

@@ -90,6 +90,32 @@ TEST_F(Glossary, Lookup)
     EXPECT_TRUE(journal_.boxes.empty());
 }
 
+// The key was taken from the line's first piece alone: behind 1019 or more
+// leading commas it was cut short or missing, and the line was passed over.
+TEST_F(Glossary, AKeyBehindALongRunOfLeadingCommasWasNotFound)
+{
+    const std::string commas1019(1019, ','), commas1023(1023, ',');
+    struct Case {
+        const char *name;
+        std::string file;
+        INT result;
+        std::string definition;
+    } cases[] = {
+        {"the buffer's end splits the key", commas1019 + "heart,The pump.\r\n", 1, "The pump.\r\n"},
+        {"the key in the line's second piece", commas1023 + "heart,The pump.\r\n", 1,
+         "The pump.\r\n"},
+        {"a greater key there stops the search", commas1023 + "zzz,z\r\nheart,h\r\n", 0, kEarlier},
+        {"a lower key there does not", commas1023 + "abc,a\r\nheart,h\r\n", 1, "h\r\n"},
+        {"a last line of the key alone", "ar,1\r\n" + std::string(1500, ',') + "heart", 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.file, "heart"), c.result);
+        EXPECT_EQ(std::string(sGlossary), c.definition);
+    }
+    EXPECT_TRUE(journal_.boxes.empty());
+}
+
 TEST_F(Glossary, Failures)
 {
     std::strcpy(sGlossary, kEarlier);

@@ -162,6 +162,36 @@ TEST_F(LinkFile, ATokenSplitByTheBuffersEndConvertsAsAWhole)
     }
 }
 
+// The key was taken from the line's first piece alone: behind 1019 or more
+// leading commas it was cut short or missing, and the line was passed over.
+TEST_F(LinkFile, AKeyBehindALongRunOfLeadingCommasWasNotFound)
+{
+    const std::string commas1019(1019, ','), commas1023(1023, ',');
+    struct Case {
+        const char *name;
+        std::string file;
+        std::vector<INT> ids;
+    } cases[] = {
+        {"the buffer's end splits the key", commas1019 + "heart,5\r\n", {5}},
+        {"the buffer's end before the key's last byte",
+         std::string(1022, ',') + "heart,5\r\n",
+         {5}},
+        {"the key in the line's second piece", commas1023 + "heart,5\r\n", {5}},
+        {"the key in the line's third piece", std::string(2046, ',') + "heart,5,6\r\n", {5, 6}},
+        {"a greater key there stops the search", commas1023 + "zzz,1\r\nheart,5\r\n", {}},
+        {"a lower key there does not", commas1023 + "abc,1\r\nheart,5\r\n", {5}},
+        {"a longer key there does not", commas1019 + "hearts,1\r\nheart,5\r\n", {5}},
+        {"commas only, with the CR LF split, do not",
+         std::string(1022, ',') + "\r\nheart,5\r\n",
+         {5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.file, "heart"), c.ids);
+    }
+    EXPECT_TRUE(journal_.boxes.empty());
+}
+
 TEST_F(LinkFile, TypeChoosesTheFile)
 {
     write("dtxt.lnk", "heart,1\r\n");

@@ -317,5 +317,23 @@ TEST_F(MapFile, AReadFailureEndsTheIllustrationPass)
     EXPECT_TRUE(journal_.boxes.empty());
 }
 
+// Ids and page ids are 16-bit signed numbers, whatever the width of the
+// compiler's int: 40000 in a file is -25536, in every reader.
+TEST_F(MapFile, AnIdOf40000InAFileIsMinus25536)
+{
+    INT result = -1;
+    write("mapfile", "a0,40000,Big\r\n");
+    EXPECT_EQ(articles({0}, &result), (std::vector<Article>{{-25536, "Big"}}));
+    write("imgtit.map", "40000,Big\r\n");
+    EXPECT_EQ(illustrations({-25536}, &result), std::vector<std::string>{"Big"});
+    EXPECT_EQ(result, 1);
+
+    write("dtxt.lnk", "k,40000,-7\r\n");
+    INT ids[MAXIDS];
+    ASSERT_EQ(_ReadLnkFile(ids, const_cast<LPSTR>("k"), 0), 2);
+    EXPECT_EQ(ids[0], -25536);
+    EXPECT_EQ(ids[1], -7);
+}
+
 }  // namespace
 }  // namespace readers_test

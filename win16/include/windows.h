@@ -88,13 +88,6 @@ typedef BOOL(CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define GetGValue(c) ((BYTE)(((WORD)(c)) >> 8))
 #define GetBValue(c) ((BYTE)((c) >> 16))
 
-/* WM_COMMAND as Windows 3.1 packs it: wParam the id, lParam the control's
-   window in its low word and the notification code in its high word. */
-#define GET_WM_COMMAND_ID(wp, lp) ((INT)(WORD)(wp))
-#define GET_WM_COMMAND_HWND(wp, lp) ((HWND)LOWORD(lp))
-#define GET_WM_COMMAND_CMD(wp, lp) ((WORD)HIWORD(lp))
-#define GET_WM_COMMAND_MPS(id, hwnd, cmd) (WPARAM)(id), MAKELPARAM(hwnd, cmd)
-
 typedef struct tagRECT {
     INT left;
     INT top;

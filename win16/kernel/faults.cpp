@@ -22,6 +22,7 @@ std::string fold(std::string_view s)
 struct Faults {
     bool alloc = false;
     bool free = false;
+    bool lock = false;
     bool rewind = false;
     bool reg = false;
     std::map<std::string, bool> opens;          // folded path -> fails
@@ -49,6 +50,11 @@ void fail_next_alloc()
 void fail_next_free()
 {
     state.free = true;
+}
+
+void fail_next_lock()
+{
+    state.lock = true;
 }
 
 void fail_open(std::string_view dos_path)
@@ -94,6 +100,11 @@ bool take_alloc()
 bool take_free()
 {
     return take(state.free);
+}
+
+bool take_lock()
+{
+    return take(state.lock);
 }
 
 bool open_fails(std::string_view dos_path)

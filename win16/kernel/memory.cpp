@@ -76,6 +76,8 @@ HGLOBAL WINAPI GlobalAlloc(UINT fuFlags, DWORD cbBytes)
 // discarded block's would.
 void FAR *WINAPI GlobalLock(HGLOBAL hglb)
 {
+    if (win16::faults::take_lock())
+        return NULL;
     Block *b = find(hglb);
     if (!b || !b->bytes)
         return NULL;

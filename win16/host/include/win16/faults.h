@@ -10,6 +10,7 @@ namespace win16::faults {
 
 void fail_next_alloc();                     // the next GlobalAlloc returns 0
 void fail_next_free();                      // the next GlobalFree returns its handle
+void fail_next_lock();                      // the next GlobalLock returns NULL, taking no lock
 void fail_open(std::string_view dos_path);  // every fopen of this path fails (case-insensitive)
 // fgets on a stream of this path fails after N line reads
 void fail_read(std::string_view dos_path, int after_lines);
@@ -24,6 +25,7 @@ void heal();                      // clears every fault above
 // uses up a one-shot fault.
 bool take_alloc();
 bool take_free();
+bool take_lock();
 bool open_fails(std::string_view dos_path);
 int read_limit(std::string_view dos_path);  // line reads allowed on a stream of this path; -1: any
 bool take_rewind();

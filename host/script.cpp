@@ -206,6 +206,7 @@ const CommandForm kCommands[] = {
     {"fail open", "fail open PATH", Command::FailOpen, kDosPath},
     {"fail read", "fail read PATH N", Command::FailRead, kDosPathAndCount},
     {"fail rewind", "fail rewind", Command::FailRewind, kNothing},
+    {"fail lock", "fail lock", Command::FailLock, kNothing},
     {"fail class", "fail class NAME", Command::FailClass, kClassName},
     {"fail register", "fail register", Command::FailRegister, kNothing},
     {"edit-limit", "edit-limit N", Command::EditLimit, kLimit},

@@ -22,6 +22,7 @@ struct Command {
         FailOpen,
         FailRead,
         FailRewind,
+        FailLock,
         FailClass,
         FailRegister,
         EditLimit,

@@ -45,6 +45,7 @@ const struct {
     {Command::FailRead,
      [](const Command &c) { win16::faults::fail_read(c.path, static_cast<int>(c.number)); }},
     {Command::FailRewind, [](const Command &) { win16::faults::fail_next_rewind(); }},
+    {Command::FailLock, [](const Command &) { win16::faults::fail_next_lock(); }},
     {Command::FailClass, [](const Command &c) { win16::faults::fail_next_window(c.name); }},
     {Command::FailRegister, [](const Command &) { win16::faults::fail_next_register(); }},
     {Command::EditLimit, [](const Command &c) { win16::faults::set_edit_limit(c.number); }},

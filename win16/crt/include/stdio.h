@@ -54,8 +54,8 @@ using win16::crt::feof;
 using win16::crt::ferror;
 using win16::crt::fgetc;
 using win16::crt::fgets;
-using win16::crt::fread;
 using win16::crt::fopen;
+using win16::crt::fread;
 using win16::crt::fseek;
 using win16::crt::rewind;
 

@@ -77,7 +77,6 @@ class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
 
-
     // Fills a rectangle with a colour (erasing, brushes).
     virtual void fill(const RECT &r, COLORREF colour, const RECT &clip)
     {

@@ -10,7 +10,7 @@ namespace quorvel {
 
 struct BookOptions {
     std::filesystem::path title;         // the title's root folder (holds INDEX\ and DP\)
-    int system = 3;                      // body system 1 to 5
+    int system = 3;                      // body system 1 to 5 (kDefaultSystem)
     std::optional<std::string> keyword;  // UTF-8; given: open the dialog at once
     std::filesystem::path module_dir;    // where quorvel.so and bitvue.so are
 };

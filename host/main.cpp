@@ -2,11 +2,14 @@
 //
 //   quorvel [--title DIR] [--system N] [KEYWORD]   the interactive book
 //   quorvel run SCRIPT [--transcript FILE]         a scripted session
+//   quorvel lookup [--system N|all] [--json] KEYWORD   the hits, printed
 //
 // The program finds its modules and the sample title relative to its own
 // executable, in the build tree and after installation alike.
 #include "book.h"
+#include "lookup.h"
 #include "run.h"
+#include "systems.h"
 
 #include <CLI/CLI.hpp>
 
@@ -61,17 +64,16 @@ int main(int argc, char **argv)
     CLI::Option *title =
         app.add_option("--title", book.title, "the title's root folder (holds INDEX and DP)")
             ->type_name("DIR");
-    app.add_option("--system", book.system,
-                   "body system: 1 digestive, 2 musculoskeletal, "
-                   "3 nervous, 4 respiratory, 5 urinary")
-        ->type_name("N")
+    std::string system;
+    app.add_option("--system", system,
+                   "body system: 1 digestive, 2 musculoskeletal, 3 nervous (the default), "
+                   "4 respiratory, 5 urinary; a name or its beginning will do")
+        ->type_name("N|NAME")
         ->check(CLI::Validator(
             [](std::string &value) -> std::string {
-                if (!value.empty() && value.size() < 4 &&
-                    value.find_first_not_of("0123456789") == std::string::npos &&
-                    std::stoi(value) >= 1 && std::stoi(value) <= 5)
-                    return "";
-                return "the body system is a number from 1 to 5, not '" + value + "'";
+                return quorvel::parse_systems(value, false)
+                           ? ""
+                           : quorvel::systems_usage(false) + ", not '" + value + "'";
             },
             ""));
     app.add_option("keyword", keyword, "look this keyword up at once")->type_name("KEYWORD");
@@ -81,6 +83,29 @@ int main(int argc, char **argv)
     run->add_option("script", script, "the session script")->required();
     run->add_option("--transcript", transcript, "where the transcript goes ('-': standard output)");
 
+    CLI::App *lookup = app.add_subcommand(
+        "lookup", "Print the hits of a keyword: exit 0 with hits, 1 without, 2 for bad input");
+    quorvel::LookupOptions found;
+    found.module_dir = modules;
+    std::string lookup_systems = "all";
+    lookup->add_option("--system", lookup_systems, "the body systems to look in (default: all)")
+        ->type_name("N|NAME|all")
+        ->check(CLI::Validator(
+            [](std::string &value) -> std::string {
+                return quorvel::parse_systems(value, true)
+                           ? ""
+                           : quorvel::systems_usage(true) + ", not '" + value + "'";
+            },
+            ""));
+    fs::path lookup_title;
+    CLI::Option *lookup_title_given =
+        lookup->add_option("--title", lookup_title, "the title's root folder (holds INDEX and DP)")
+            ->type_name("DIR");
+    lookup->add_flag("--json", found.json, "one JSON document instead of a table");
+    lookup->add_option("keyword", found.keyword, "the keyword (UTF-8)")
+        ->required()
+        ->type_name("KEYWORD");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
@@ -89,7 +114,10 @@ int main(int argc, char **argv)
         return status == 0 ? 0 : 2;
     }
 
-    if (*title) {
+    if (*lookup_title_given) {
+        book.title = lookup_title;
+    }
+    if (*title || *lookup_title_given) {
         std::error_code ec;
         if (!fs::is_directory(book.title, ec)) {
             std::cerr << "quorvel: --title " << book.title.string() << ": "
@@ -101,6 +129,13 @@ int main(int argc, char **argv)
     if (*run) {
         return run_command(script, transcript, modules);
     }
+    if (*lookup) {
+        found.title = book.title;
+        found.systems = *quorvel::parse_systems(lookup_systems, true);
+        return quorvel::run_lookup(found);
+    }
+    book.system =
+        system.empty() ? quorvel::kDefaultSystem : quorvel::parse_systems(system, false)->front();
     if (!keyword.empty()) {
         book.keyword = keyword;
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string_view>
 
 namespace quorvel {
 
@@ -13,5 +14,10 @@ namespace quorvel {
 // be used.
 int run_script(const std::filesystem::path &script, std::ostream &transcript,
                const std::filesystem::path &module_dir);
+
+// The same for a script held in memory; `script` names it in messages, and
+// its folder is where relative mounts start.
+int run_session(std::string_view text, const std::filesystem::path &script,
+                std::ostream &transcript, const std::filesystem::path &module_dir);
 
 }  // namespace quorvel

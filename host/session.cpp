@@ -271,6 +271,14 @@ int Session::run(std::vector<Command> commands)
 
 }  // namespace
 
+int run_session(std::string_view text, const fs::path &script, std::ostream &transcript,
+                const fs::path &module_dir)
+{
+    win16::set_module_path({module_dir});
+    Session session(transcript, fs::absolute(script));
+    return session.run(parse_script(std::string(text)));
+}
+
 int run_script(const fs::path &script, std::ostream &transcript, const fs::path &module_dir)
 {
     std::ifstream in(script, std::ios::binary);
@@ -282,9 +290,7 @@ int run_script(const fs::path &script, std::ostream &transcript, const fs::path 
     }
     std::ostringstream text;
     text << in.rdbuf();
-    win16::set_module_path({module_dir});
-    Session session(transcript, fs::absolute(script));
-    return session.run(parse_script(text.str()));
+    return run_session(text.str(), script, transcript, module_dir);
 }
 
 }  // namespace quorvel

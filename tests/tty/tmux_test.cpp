@@ -391,10 +391,9 @@ TEST(TtyProgram, BadBodySystems)
     for (const char *system : {"abc", "0", "6", "-1", "2x"}) {
         std::string out = run(std::string(QUORVEL_BIN) + " --system " + system +
                               " heart </dev/null 2>&1; echo STATUS=$?");
-        EXPECT_NE(
-            out.find(std::string("the body system is a number from 1 to 5, not '") + system + "'"),
-            std::string::npos)
+        EXPECT_NE(out.find("the body system is a number from 1 to 5 or a name"), std::string::npos)
             << out;
+        EXPECT_NE(out.find(std::string(", not '") + system + "'"), std::string::npos) << out;
         EXPECT_NE(out.find("STATUS=2"), std::string::npos) << out;
     }
 }

@@ -1,0 +1,127 @@
+// `quorvel lookup` prints what the module finds in the sample title.  The
+// expected hits are the sample source's (title/src), not the program's.
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;  // standard output and standard error together
+};
+
+Outcome quorvel(const std::string &args)
+{
+    Outcome r;
+    std::string cmd = std::string("'") + QUORVEL_BIN + "' " + args + " 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return r;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof(buf), p)) > 0;)
+        r.out.append(buf, n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+struct Expected {
+    const char *args;
+    int system;
+    std::vector<std::pair<std::string, int>> articles;  // title, page
+    std::vector<std::string> pictures;                  // the end of each bitmap's path
+    const char *glossary;                               // its beginning, or nullptr
+};
+
+TEST(Lookup, HitsAsTheTitleHoldsThem)
+{
+    const Expected table[] = {
+        {"--system 1 stomach",
+         1,
+         {{"The stomach", 1008},
+          {"Gastric glands", 1009},
+          {"Peptic ulcers", 1010},
+          {"Vomiting", 1029}},
+         {"DP/0001/0001020.bmp"},
+         nullptr},
+        {"--system resp 'heart & lungs'",
+         4,
+         {{"Heart & lungs", 4028}},
+         {"DP/0004/0004060.bmp"},
+         "The heart and the lungs seen as one unit"},
+        {"--system Digestive oesophagus",
+         1,
+         {{"The oesophagus", 1006}, {"Heartburn and reflux", 1007}},
+         {},
+         nullptr},
+    };
+    for (const Expected &e : table) {
+        SCOPED_TRACE(e.args);
+        Outcome r = quorvel(std::string("lookup --json ") + e.args);
+        ASSERT_EQ(r.status, 0) << r.out;
+        nlohmann::json doc = nlohmann::json::parse(r.out);
+        ASSERT_EQ(doc["systems"].size(), 1u);
+        const nlohmann::json &s = doc["systems"][0];
+        EXPECT_EQ(s["system"], e.system);
+        ASSERT_EQ(s["articles"].size(), e.articles.size());
+        for (size_t i = 0; i < e.articles.size(); ++i) {
+            EXPECT_EQ(s["articles"][i]["title"], e.articles[i].first);
+            EXPECT_EQ(s["articles"][i]["page"], e.articles[i].second);
+        }
+        ASSERT_EQ(s["illustrations"].size(), e.pictures.size());
+        for (size_t i = 0; i < e.pictures.size(); ++i) {
+            std::string path = s["illustrations"][i]["path"];
+            EXPECT_EQ(path.substr(path.size() - e.pictures[i].size()), e.pictures[i]);
+            EXPECT_TRUE(s["illustrations"][i]["exists"].get<bool>());
+        }
+        if (e.glossary)
+            EXPECT_EQ(s["glossary"].get<std::string>().rfind(e.glossary, 0), 0u);
+        else
+            EXPECT_TRUE(s["glossary"].is_null());
+    }
+}
+
+TEST(Lookup, EveryBodySystemByDefault)
+{
+    Outcome r = quorvel("lookup 'heart & lungs'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const char *line : {"Digestive: nothing\n", "Nervous: nothing\n",
+                             "Respiratory: 1 article, 1 illustration, a glossary definition\n",
+                             "  page 4028\tHeart & lungs\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
+TEST(Lookup, ExitStatusAndMessages)
+{
+    const struct {
+        const char *args;
+        int status;
+        const char *says;
+    } table[] = {
+        {"lookup xyzzy", 1, "Urinary: nothing"},
+        {"lookup --json xyzzy", 1, "\"articles\": []"},
+        {"lookup 'heart ✓'", 2, "quorvel: the keyword holds \"✓\", which the title cannot hold"},
+        {"lookup ''", 2, "quorvel: the keyword is empty"},
+        {"lookup 0123456789012345678901234567890123456789012345678901", 2,
+         "quorvel: the keyword is longer than 49 characters"},
+        {"lookup --system 9 heart", 2, "the body system is a number from 1 to 5 or a name"},
+        {"lookup --system x heart", 2, "the body system is a number from 1 to 5 or a name"},
+        {"lookup --title /nonexistent heart", 2, "no such folder"},
+        {"lookup", 2, "keyword is required"},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.args);
+        Outcome r = quorvel(c.args);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace

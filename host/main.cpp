@@ -56,6 +56,10 @@ int main(int argc, char **argv)
         "Without a command it opens the book on a title (the sample title unless\n"
         "--title names another)."};
     app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
+    // Every message of the program begins with its name, the command line's too.
+    app.failure_message([](const CLI::App *a, const CLI::Error &e) {
+        return "quorvel: " + CLI::FailureMessage::simple(a, e);
+    });
 
     quorvel::BookOptions book;
     book.title = sample;

@@ -219,6 +219,19 @@ TEST_F(TtySession, MouseAlone)
     EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
 }
 
+// With its output captured, the book draws on the controlling terminal and
+// the page id alone goes to the output.
+TEST(TtyProgram, OutputCapturedByTheShell)
+{
+    if (std::string why = missing(false); !why.empty())
+        GTEST_SKIP() << why;
+    Tmux t;
+    t.start("id=$(" + program() + " --system 4 \"heart & lungs\"); echo ID=$id");
+    ASSERT_TRUE(t.wait_for("Zavizur ed aza Didez Adoz")) << t.screen();
+    t.keys("Down Enter");
+    EXPECT_TRUE(t.wait_for("ID=4028")) << t.screen();
+}
+
 TEST_F(TtySession, CancelPrintsNoPage)
 {
     play(t, {{"Escape", "0\nquorvel: no page was chosen\nSTATUS=1"}});
@@ -422,7 +435,8 @@ TEST(TtyProgram, NotATerminal)
 {
     if (std::string why = missing(false); !why.empty())
         GTEST_SKIP() << why;
-    std::string out = run(program() + " cerebellum </dev/null 2>&1; echo STATUS=$?");
+    // setsid: without a controlling terminal, as under CI, wherever the test runs.
+    std::string out = run("setsid -w " + program() + " cerebellum </dev/null 2>&1; echo STATUS=$?");
     EXPECT_NE(out.find("terminal"), std::string::npos) << out;
     EXPECT_NE(out.find("STATUS=2"), std::string::npos) << out;
 }
@@ -473,7 +487,8 @@ TEST(TtyTerminal, TerminalsThatCannotBeUsed)
         {std::string("TERM=no-such-terminal ") + TTY_PROBE, 80, 25,
          "'no-such-terminal' is not known"},
         {std::string("TERM= ") + TTY_PROBE, 80, 25, "TERM is not set"},
-        {std::string(TTY_PROBE) + " </dev/null", 80, 25, "must both be a terminal"},
+        {std::string("setsid -w ") + TTY_PROBE + " </dev/null", 80, 25,
+         "there is no controlling terminal"},
     };
     for (const Case &c : table) {
         Tmux t;

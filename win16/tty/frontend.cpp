@@ -6,6 +6,8 @@
 #include <win16/tty.h>
 #include <windows.h>
 
+#include <cstdio>
+
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
@@ -38,10 +40,10 @@ bool env_says_truecolour()
     return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
 }
 
-bool terminal_known(const char *name)
+bool terminal_known(const char *name, int fd)
 {
     int err = 0;
-    if (setupterm(const_cast<char *>(name), STDOUT_FILENO, &err) != OK)
+    if (setupterm(const_cast<char *>(name), fd, &err) != OK)
         return false;
     del_curterm(cur_term);
     return true;
@@ -58,16 +60,33 @@ bool TtyFrontEnd::open(std::string &error)
 {
     if (open_)
         return true;
+    // With standard input or output elsewhere (id=$(quorvel ...) pipes the
+    // output), the screen goes to the controlling terminal, as fzf's does.
+    FILE *in = stdin, *out = stdout;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        error = "this needs a terminal: standard input and output must both be a terminal";
-        return false;
+        tty_ = std::fopen("/dev/tty", "r+e");
+        if (!tty_) {
+            error =
+                "this needs a terminal: standard input and output are not one, and there is "
+                "no controlling terminal";
+            return false;
+        }
+        in = out = static_cast<FILE *>(tty_);
     }
+    const int fd = fileno(out);
+    auto give_back_tty = [this] {
+        if (tty_)
+            std::fclose(static_cast<FILE *>(tty_));
+        tty_ = nullptr;
+    };
     const char *term = std::getenv("TERM");
     if (!term || !*term) {
+        give_back_tty();
         error = "the terminal type is not known: TERM is not set";
         return false;
     }
-    if (!terminal_known(term)) {
+    if (!terminal_known(term, fd)) {
+        give_back_tty();
         error =
             std::string("the terminal type '") + term + "' is not known to this system (terminfo)";
         return false;
@@ -88,16 +107,17 @@ bool TtyFrontEnd::open(std::string &error)
     if (env_says_truecolour()) {
         std::string family = name.substr(0, name.find('-'));
         std::string direct = family + "-direct";
-        if (name != direct && terminal_known(direct.c_str())) {
-            setupterm(const_cast<char *>(name.c_str()), STDOUT_FILENO, nullptr);
+        if (name != direct && terminal_known(direct.c_str(), fd)) {
+            setupterm(const_cast<char *>(name.c_str()), fd, nullptr);
             bool has_rgb = tigetflag(const_cast<char *>("RGB")) > 0;
             del_curterm(cur_term);
             if (!has_rgb)
                 name = direct;
         }
     }
-    SCREEN *s = newterm(name.c_str(), stdout, stdin);
+    SCREEN *s = newterm(name.c_str(), out, in);
     if (!s) {
+        give_back_tty();
         setlocale(LC_CTYPE, saved_locale_.c_str());
         error = "the terminal cannot be used (" + name + ")";
         return false;
@@ -152,6 +172,9 @@ void TtyFrontEnd::close()
     endwin();
     delscreen(static_cast<SCREEN *>(screen_));
     screen_ = nullptr;
+    if (tty_)
+        std::fclose(static_cast<FILE *>(tty_));
+    tty_ = nullptr;
     setlocale(LC_CTYPE, saved_locale_.c_str());
 }
 

@@ -45,10 +45,11 @@ public:
     TtyFrontEnd(const TtyFrontEnd &) = delete;
     TtyFrontEnd &operator=(const TtyFrontEnd &) = delete;
 
-    // Takes over the terminal on standard input and output.  Fails, with a
-    // message for the user in `error`, when standard input or output is not
-    // a terminal, the terminal type is unknown, or the terminal is smaller
-    // than kMinColumns x kMinRows.
+    // Takes over the terminal on standard input and output, or the
+    // controlling terminal (/dev/tty) when either is not one.  Fails, with a
+    // message for the user in `error`, when there is no terminal, the
+    // terminal type is unknown, or the terminal is smaller than
+    // kMinColumns x kMinRows.
     bool open(std::string &error);
     // Gives the terminal back as it was (also done by the destructor).
     void close();
@@ -184,6 +185,7 @@ private:
                                bool at_start = false) const;
     ColourDepth depth_ = ColourDepth::Cube256;
     void *screen_ = nullptr;    // ncurses' SCREEN
+    void *tty_ = nullptr;       // the FILE of /dev/tty when standard input or output is no terminal
     std::string saved_locale_;  // LC_CTYPE before `open`
     bool buttons_down_[2] = {false, false};
     DWORD (*clock_)() = nullptr;

@@ -20,6 +20,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -40,6 +41,8 @@ enum : INT {
     IDC_SYSTEM1 = 211,  // to IDC_SYSTEM1 + 4
     IDC_LOOKUP = 220,
     IDC_QUIT = 221,
+    IDC_BACK = 222,
+    IDC_FORWARD = 223,
     IDC_HEADING = 230,
     IDC_PAGETEXT = 231,
 };
@@ -65,6 +68,8 @@ struct Book {
     std::map<int, Page> pages;
     HWND wnd = 0;
     int system = 3;
+    std::vector<int> history;  // every page turned to in this session, in order
+    size_t at = 0;             // the one shown is history[at - 1]; 0: none yet
 } book;
 
 // BOOK\pages.txt: for each page a line "ID,HEADING", its text on the lines
@@ -98,23 +103,70 @@ std::map<int, Page> read_pages(const std::filesystem::path &file)
     return pages;
 }
 
-void show_page(int page_id, bool nothing_found)
+void show_heading(const std::string &heading, const std::string &text)
 {
-    std::string heading, text;
-    if (page_id == 0 && nothing_found) {
-        heading =
-            std::string("Nothing was found for this keyword in ") + kSystems[book.system - 1] + ".";
-    } else if (page_id == 0) {
-        heading = "No page was chosen.";
-    } else if (auto it = book.pages.find(page_id); it != book.pages.end()) {
-        heading = it->second.heading + "  (page " + std::to_string(page_id) + ")";
-        text = it->second.text;
-    } else {
-        heading = "Page " + std::to_string(page_id);
-        text = "This page is not in the book.";
-    }
     SetDlgItemText(book.wnd, IDC_HEADING, heading.c_str());
     SetDlgItemText(book.wnd, IDC_PAGETEXT, text.c_str());
+}
+
+// Back and Forward are there while the history has a page on that side.
+// A button that goes out while it has the focus hands the focus to the
+// other one, or to the keyword, so that the keyboard stays in the book.
+void enable_history_buttons()
+{
+    HWND back = GetDlgItem(book.wnd, IDC_BACK), forward = GetDlgItem(book.wnd, IDC_FORWARD);
+    const bool can_back = book.at > 1, can_forward = book.at < book.history.size();
+    HWND focus = GetFocus();
+    if ((focus == back && !can_back) || (focus == forward && !can_forward)) {
+        HWND other = focus == back ? forward : back;
+        bool other_on = focus == back ? can_forward : can_back;
+        SetFocus(other_on ? other : GetDlgItem(book.wnd, IDC_KEYWORD));
+    }
+    EnableWindow(back, can_back);
+    EnableWindow(forward, can_forward);
+}
+
+void show_page(int page_id)
+{
+    if (auto it = book.pages.find(page_id); it != book.pages.end())
+        show_heading(it->second.heading + "  (page " + std::to_string(page_id) + ")",
+                     it->second.text);
+    else
+        show_heading("Page " + std::to_string(page_id), "This page is not in the book.");
+    enable_history_buttons();
+}
+
+// The book turns to a page: it joins the history after the one shown, and
+// what was ahead of that is dropped, as a browser's history does.
+void turn_to(int page_id)
+{
+    book.history.resize(book.at);
+    book.history.push_back(page_id);
+    book.at = book.history.size();
+    show_page(page_id);
+}
+
+// Back (-1) or Forward (+1) through the pages turned to.
+void go(int step)
+{
+    if ((step < 0 && book.at <= 1) || (step > 0 && book.at >= book.history.size()))
+        return MessageBeep(0);
+    book.at = size_t(long(book.at) + step);
+    show_page(book.history[book.at - 1]);
+}
+
+// What a lookup ended with: a page to turn to; or, without one, the page
+// that was shown stays, and the heading says why when nothing was found.
+void show_result(int page_id, bool nothing_found)
+{
+    if (page_id != 0)
+        turn_to(page_id);
+    else if (nothing_found)
+        show_heading(
+            std::string("Nothing was found for this keyword in ") + kSystems[book.system - 1] + ".",
+            "");
+    else if (book.at == 0)
+        show_heading("No page was chosen.", "");
 }
 
 // Tab into the body systems lands on the one that is checked, as the arrows
@@ -145,7 +197,9 @@ void look_up()
             book.system = i + 1;
     bool nothing_found = false;
     int page = display(book.wnd, book.system, keyword, nothing_found);
-    show_page(page, nothing_found);
+    show_result(page, nothing_found);
+    // Typing next replaces the keyword.
+    SendDlgItemMessage(book.wnd, IDC_KEYWORD, EM_SETSEL, 0, MAKELPARAM(0, -1));
 }
 
 int display(HWND wnd, int system, LPSTR keyword, bool &nothing_found)
@@ -177,6 +231,9 @@ void create_children(HWND wnd)
     SendMessage(field, EM_LIMITTEXT, kKeywordSize - 1, 0);
     child("Button", "Look up", WS_TABSTOP | BS_DEFPUSHBUTTON, 8, 190, 72, 22, IDC_LOOKUP);
     child("Button", "Quit", WS_TABSTOP | BS_PUSHBUTTON, 88, 190, 60, 22, IDC_QUIT);
+    child("Button", "< Back", WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, 8, 218, 68, 22, IDC_BACK);
+    child("Button", "Forward >", WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, 80, 218, 68, 22,
+          IDC_FORWARD);
     for (int i = 0; i < 5; ++i)
         child("Button", kSystems[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0), 8, 39 + 26 * i,
               140, 16, INT(IDC_SYSTEM1 + i));
@@ -206,6 +263,12 @@ LRESULT FAR PASCAL book_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         case IDCANCEL:
         case IDC_QUIT:
             DestroyWindow(wnd);
+            return 0;
+        case IDC_BACK:
+            go(-1);
+            return 0;
+        case IDC_FORWARD:
+            go(+1);
             return 0;
         default:
             if (GET_WM_COMMAND_ID(wp, lp) >= IDC_SYSTEM1 &&
@@ -320,6 +383,12 @@ int run_book(const BookOptions &options)
     } else {
         MSG msg;
         while (GetMessage(&msg, 0, 0, 0)) {
+            // Alt+Left and Alt+Right go Back and Forward wherever the focus is.
+            if (book.wnd && msg.message == WM_SYSKEYDOWN &&
+                (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT)) {
+                go(msg.wParam == VK_LEFT ? -1 : +1);
+                continue;
+            }
             if (book.wnd && IsDialogMessage(book.wnd, &msg))
                 continue;
             TranslateMessage(&msg);

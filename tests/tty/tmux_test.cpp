@@ -351,9 +351,23 @@ TEST(TtyProgram, InteractiveBook)
             {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
             {"Down Down Enter", "The cerebellum  (page 3008)"},
             {"", "fine-tunes"},
-            // Cancel leaves the book with no page.
+            // Cancel leaves the page that was shown.
             {"Enter", "Zavizur ed aza Didez Adoz"},
-            {"Escape", "No page was chosen."},
+            {"Escape", "The cerebellum  (page 3008)"},
+            {"", "Zavizur ed aza Didez Adoz", false},
+            {"Escape", "STATUS=0"},
+        },
+        // Back and Forward go through the pages turned to; the keyword is
+        // selected after a lookup, so typing replaces it.
+        {
+            {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
+            {"Down Down Enter", "The cerebellum  (page 3008)"},
+            {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
+            {"Down Enter", "The brain  (page"},
+            // Tab from the keyword: Look up, Quit, Back; at the first page
+            // the focus goes on to Forward.
+            {"Tab Tab Tab Enter", "The cerebellum  (page 3008)"},
+            {"Enter", "The brain  (page"},
             {"Escape", "STATUS=0"},
         },
         // Tab back into the body systems lands on the checked one (Down then

@@ -4,6 +4,7 @@
 #include "book.h"
 
 #include "names.h"
+#include "systems.h"
 
 #include <windows.h>
 #include <windowsx.h>
@@ -30,10 +31,6 @@ namespace {
 constexpr char kDrive = 'E';
 char kIndexPath[] = "E:\\INDEX\\";
 constexpr size_t kKeywordSize = KWORDSIZE;  // the module keeps at most 49 characters
-
-// The body systems in the order of DISPLAYDIALOG's numbers.
-const char *const kSystems[5] = {"Digestive", "Musculoskeletal", "Nervous", "Respiratory",
-                                 "Urinary"};
 
 enum : INT {
     IDC_KEYLABEL = 200,
@@ -163,7 +160,7 @@ void show_result(int page_id, bool nothing_found)
         turn_to(page_id);
     else if (nothing_found)
         show_heading(
-            std::string("Nothing was found for this keyword in ") + kSystems[book.system - 1] + ".",
+            std::string("Nothing was found for this keyword in ") + system_title(book.system) + ".",
             "");
     else if (book.at == 0)
         show_heading("No page was chosen.", "");
@@ -235,8 +232,8 @@ void create_children(HWND wnd)
     child("Button", "Forward >", WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, 80, 218, 68, 22,
           IDC_FORWARD);
     for (int i = 0; i < 5; ++i)
-        child("Button", kSystems[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0), 8, 39 + 26 * i,
-              140, 16, INT(IDC_SYSTEM1 + i));
+        child("Button", system_title(i + 1).c_str(), BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
+              8, 39 + 26 * i, 140, 16, INT(IDC_SYSTEM1 + i));
     CheckRadioButton(wnd, IDC_SYSTEM1, IDC_SYSTEM1 + 4, INT(IDC_SYSTEM1 + book.system - 1));
     mark_checked_system(wnd);
     child("Static", "Type a keyword and press Look up.", SS_LEFT | WS_GROUP, 152, 39, 232, 32,

@@ -11,6 +11,7 @@
 #include <string.h>
 #include <windows.h>
 
+#include "bvcheck.h"
 #include "bvdecode.h"
 
 #define BV_PATHSIZE 128      /* a DOS path as the caller gives it */
@@ -140,13 +141,17 @@ static LRESULT FAR PASCAL bvWndProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
 }
 
 /* Reads the whole file named by the DOS path `lpszPath` into a new global
-   memory block.  Returns BV_OK, BV_NOFILE, BV_NOTBITMAP (unreadable, empty
-   or larger than any picture of a title) or BV_NOMEMORY. */
+   memory block.  Returns BV_OK, BV_NOFILE, BV_NOTBITMAP (unreadable, empty,
+   larger than any picture of a title, or with headers that bvCheckHeader
+   refuses) or BV_NOMEMORY.  The headers are checked before any memory is
+   asked for, and once against the largest file there can be before the
+   rest is read, so that a file that claims a huge picture costs one read. */
 static INT bvReadFile(LPCSTR lpszPath, HGLOBAL FAR *phFile, DWORD FAR *pcbFile)
 {
     char sChunk[BV_CHUNK];
+    BYTE sHead[BV_HEADSIZE];
     FILE *fp;
-    DWORD cbFile;
+    DWORD cbFile, cbHead;
     size_t n;
     BYTE FAR *lpFile;
     HGLOBAL hFile;
@@ -158,11 +163,23 @@ static INT bvReadFile(LPCSTR lpszPath, HGLOBAL FAR *phFile, DWORD FAR *pcbFile)
     if (fp == NULL)
         return BV_NOFILE;
     /* The size first, so that one block holds the file. */
-    cbFile = 0;
-    while (cbFile <= BV_MAXFILE && (n = fread(sChunk, 1, sizeof(sChunk), fp)) > 0)
-        cbFile += (DWORD)n;
     nResult = BV_OK;
-    if (ferror(fp) || cbFile == 0 || cbFile > BV_MAXFILE)
+    cbFile = 0;
+    cbHead = 0;
+    while (cbFile <= BV_MAXFILE && (n = fread(sChunk, 1, sizeof(sChunk), fp)) > 0) {
+        if (cbHead < sizeof(sHead)) {
+            DWORD cbMore = (DWORD)n < sizeof(sHead) - cbHead ? (DWORD)n : sizeof(sHead) - cbHead;
+            memcpy(sHead + cbHead, sChunk, (size_t)cbMore);
+            cbHead += cbMore;
+            if (cbHead == sizeof(sHead) && !bvCheckHeader(sHead, cbHead, BV_MAXFILE, NULL)) {
+                nResult = BV_NOTBITMAP;
+                break;
+            }
+        }
+        cbFile += (DWORD)n;
+    }
+    if (nResult == BV_OK && (ferror(fp) || cbFile == 0 || cbFile > BV_MAXFILE ||
+                             !bvCheckHeader(sHead, cbHead, cbFile, NULL)))
         nResult = BV_NOTBITMAP;
     hFile = 0;
     if (nResult == BV_OK) {

@@ -1,8 +1,12 @@
 /*
  * bvdecode.cpp - a bitmap file's bytes through SDL's BMP reader into a
  * 24-bit DIB.
+ *
+ * SDL's reader sees only files whose headers pass bvCheckHeader, so what
+ * it allocates stays within the viewer's limits whoever calls.
  */
 #include "bvdecode.h"
+#include "bvcheck.h"
 
 #include <SDL.h>
 
@@ -10,6 +14,7 @@
 
 INT bvDecode(const void FAR *lpFile, DWORD cbFile, HGLOBAL FAR *phDib)
 {
+    BVHEADER bh;
     SDL_RWops *pRw;
     SDL_Surface *pRead, *pBgr;
     BITMAPINFOHEADER FAR *lpbi;
@@ -20,6 +25,8 @@ INT bvDecode(const void FAR *lpFile, DWORD cbFile, HGLOBAL FAR *phDib)
 
     *phDib = 0;
     if (lpFile == NULL || cbFile == 0 || cbFile > 0x7FFFFFFFUL)
+        return BV_NOTBITMAP;
+    if (!bvCheckHeader(lpFile, cbFile < BV_HEADSIZE ? cbFile : BV_HEADSIZE, cbFile, &bh))
         return BV_NOTBITMAP;
     pRw = SDL_RWFromConstMem(lpFile, (int)cbFile);
     if (pRw == NULL)
@@ -32,7 +39,7 @@ INT bvDecode(const void FAR *lpFile, DWORD cbFile, HGLOBAL FAR *phDib)
     SDL_FreeSurface(pRead);
     if (pBgr == NULL)
         return BV_NOTBITMAP;
-    if (pBgr->w <= 0 || pBgr->h <= 0 || pBgr->w > 32767 || pBgr->h > 32767) {
+    if (pBgr->w != bh.cx || pBgr->h != bh.cy) {
         SDL_FreeSurface(pBgr);
         return BV_NOTBITMAP;
     }

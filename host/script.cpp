@@ -139,6 +139,14 @@ bool read_class(Command &c, const Args &a)
     return true;
 }
 
+bool read_module(Command &c, const Args &a)
+{
+    if (!a.empty()) {
+        c.name = a[0];
+    }
+    return true;
+}
+
 bool read_limit(Command &c, const Args &a)
 {
     c.number = number(a[0], 0, 1000000000, "the limit");
@@ -184,6 +192,7 @@ constexpr Shape kHeap{0, 1, read_heap};
 constexpr Shape kDosPath{1, 1, read_dos_path};
 constexpr Shape kDosPathAndCount{2, 2, read_dos_path_and_count};
 constexpr Shape kClassName{1, 1, read_class};
+constexpr Shape kModule{0, 1, read_module};
 constexpr Shape kLimit{1, 1, read_limit};
 constexpr Shape kCall{3, 3, read_call};
 constexpr Shape kEntry{1, 1, read_entry};
@@ -201,8 +210,8 @@ const CommandForm kCommands[] = {
     {"mount", "mount X: FOLDER", Command::Mount, kDriveAndFolder},
     {"load", "load [heap=N]", Command::Load, kHeap},
     {"free", "free", Command::Free, kNothing},
-    {"fail alloc", "fail alloc", Command::FailAlloc, kNothing},
-    {"fail free", "fail free", Command::FailFree, kNothing},
+    {"fail alloc", "fail alloc [MODULE]", Command::FailAlloc, kModule},
+    {"fail free", "fail free [MODULE]", Command::FailFree, kModule},
     {"fail open", "fail open PATH", Command::FailOpen, kDosPath},
     {"fail read", "fail read PATH N", Command::FailRead, kDosPathAndCount},
     {"fail rewind", "fail rewind", Command::FailRewind, kNothing},
@@ -229,7 +238,8 @@ struct Group {
 };
 
 const Group kGroups[] = {
-    {"fail", "fail alloc|free|open PATH|read PATH N|rewind|class NAME|register", "unknown fault"},
+    {"fail", "fail alloc [MODULE]|free [MODULE]|open PATH|read PATH N|rewind|class NAME|register",
+     "unknown fault"},
     {"popup", "popup click|close", nullptr},
 };
 

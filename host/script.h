@@ -43,7 +43,8 @@ struct Command {
     std::string error;  // Bad: the reason
     char drive = 0;     // Mount
     std::string path;   // Mount: the folder; FailOpen, FailRead: the DOS path (code page 1252)
-    std::string name;   // FailClass: the class; Key: the key name
+    std::string name;   // FailClass: the class; Key: the key name; FailAlloc, FailFree: the
+                        // module, empty for any
     long number = 0;    // Load (heap, when has_number), FailRead, EditLimit, Call (system),
                         // Select, DblClick, Click
     bool has_number = false;

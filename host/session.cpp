@@ -39,8 +39,8 @@ const struct {
     Command::Kind kind;
     void (*set)(const Command &c);
 } kFaults[] = {
-    {Command::FailAlloc, [](const Command &) { win16::faults::fail_next_alloc(); }},
-    {Command::FailFree, [](const Command &) { win16::faults::fail_next_free(); }},
+    {Command::FailAlloc, [](const Command &c) { win16::faults::fail_next_alloc(c.name); }},
+    {Command::FailFree, [](const Command &c) { win16::faults::fail_next_free(c.name); }},
     {Command::FailOpen, [](const Command &c) { win16::faults::fail_open(c.path); }},
     {Command::FailRead,
      [](const Command &c) { win16::faults::fail_read(c.path, static_cast<int>(c.number)); }},

@@ -51,6 +51,7 @@ INT _ReadGlossary(LPSTR tmpKeyWord)
         return 0;
 
     if ((linkfp = fopen(gLinkFile, "rb")) == NULL) {
+        bFileFailed = TRUE;
         _ErrExit(0, SZ_NOLINKFILE);
         return 0;
     }

@@ -24,6 +24,8 @@ static BOOL readPiece(LINES FAR *lpLines)
        line's own bytes cannot tell this, as a line may hold a NUL byte. */
     lpPiece[cbPiece - 1] = 'x';
     if (fgets(lpPiece, cbPiece, lpLines->fp) == NULL) {
+        if (ferror(lpLines->fp))
+            bFileFailed = TRUE;
         lpPiece[0] = lpPiece[cbPiece - 1] = '\0';
         lpLines->pNextByte = lpLines->pPieceEnd = lpPiece;
         lpLines->fPieceFull = lpLines->fLineOpen = lpLines->fPieceNul = FALSE;

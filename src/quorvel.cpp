@@ -30,6 +30,7 @@ HGLOBAL hImage;
 HWND ghGlsWnd;
 HWND ghGlsChldWnd;
 LPCSTR szPopupName = "GlossWndClass";
+BOOL bFileFailed;
 
 void(FAR PASCAL *BitVueShow)(LPSTR lpszPath, HWND hwndOwner);
 
@@ -37,7 +38,10 @@ void(FAR PASCAL *BitVueShow)(LPSTR lpszPath, HWND hwndOwner);
  * The rest of the key of the last lookup.  The results are reused only
  * when the keyword, the body system and the index folder all equal those of
  * a lookup that ran to its end: bLookupDone is cleared before every lookup
- * and set only when getIdxData has filled every table.
+ * and set only when getIdxData has filled every table and every reader
+ * read its whole file.  A file that could not be read may be there at the
+ * next call (the title may be on a disc that was taken out), so that
+ * call reads again.
  */
 static WORD kBodySystem;
 static char kIndexPath[PATHSIZE];
@@ -162,10 +166,11 @@ INT FAR PASCAL displayDialog(HWND hWnd, WORD bodySystem, LPSTR keyWord, LPSTR in
 
         bLookupDone = FALSE;
         bTablesFailed = FALSE;
+        bFileFailed = FALSE;
         nHits = getIdxData(keyWord);
         /* An incomplete lookup is never reused, nor one whose index folder
            was too long to remember (its paths fitted no buffer). */
-        bLookupDone = !bTablesFailed && lstrcmp(indexPath, kIndexPath) == 0;
+        bLookupDone = !bTablesFailed && !bFileFailed && lstrcmp(indexPath, kIndexPath) == 0;
         if (nHits == 0) {
             MessageBeep(MB_ICONQUESTION);
             return 0;

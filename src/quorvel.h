@@ -100,6 +100,8 @@ extern HGLOBAL hImage;
 extern HWND ghGlsWnd;
 extern HWND ghGlsChldWnd;
 extern LPCSTR szPopupName;
+/* A reader could not open or read its file during the lookup. */
+extern BOOL bFileFailed;
 
 /* The viewer's export 4, filled by the loader from the module's IMPORTS. */
 extern void(FAR PASCAL *BitVueShow)(LPSTR lpszPath, HWND hwndOwner);

@@ -98,6 +98,7 @@ INT _ReadLnkFile(IDNUM FAR *ptrIds, LPSTR tmpKeyWord, INT type)
         return 0;
 
     if ((linkfp = fopen(lpszLinkFile, "rb")) == NULL) {
+        bFileFailed = TRUE;
         _ErrExit(0, SZ_NOLINKFILE);
         return 0;
     }

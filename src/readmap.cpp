@@ -102,6 +102,7 @@ INT _RetrieveTxtMapLine(HGLOBAL hText, IDNUM FAR *uniqIds, INT nUniqIds)
         nUniqIds = MAXIDS;
 
     if ((mfp = fopen(tMapFile, "rt")) == NULL) {
+        bFileFailed = TRUE;
         _ErrExit(0, SZ_NOTEXTMAP);
         return 0;
     }
@@ -156,6 +157,7 @@ INT _RetrieveImgMapLine(HGLOBAL hImage, IDNUM FAR *imageIds, INT nImageIds)
     INT result = 1;
 
     if ((mfp = fopen(iMapFile, "rt")) == NULL) {
+        bFileFailed = TRUE;
         _ErrExit(0, SZ_NOIMAGEMAP);
         return 0;
     }

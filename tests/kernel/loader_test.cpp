@@ -201,6 +201,26 @@ TEST_F(Loader, FailedLoadsLeaveNothingLoaded)
     EXPECT_EQ(events.seen.back(), "KPEER wep 1");
 }
 
+// A memory fault that names a module is for that module alone: the loads
+// of others and the program's own allocations pass it by.
+TEST_F(Loader, NamedHeapFaultHitsThatModuleAlone)
+{
+    win16::faults::fail_next_alloc("ktest");
+    win16::faults::fail_next_alloc("KOTHER");
+    EXPECT_GE(LoadLibrary("KPEER"), HINSTANCE_ERROR) << "KPEER's load passes it by";
+    HGLOBAL h = GlobalAlloc(GHND, 8);
+    EXPECT_NE(h, 0) << "so does the program";
+    GlobalFree(h);
+    EXPECT_EQ(LoadLibrary("KTEST"), 8);
+    EXPECT_NE(win16::last_load_error().find("KTEST: cannot create the local heap"),
+              std::string::npos);
+    HINSTANCE test = LoadLibrary("KTEST");
+    EXPECT_GE(test, HINSTANCE_ERROR) << "the fault is one-shot";
+    FreeLibrary(test);
+    FreeLibrary(GetModuleHandle("KPEER"));
+    win16::faults::heal();
+}
+
 TEST_F(Loader, ImageCarriesTheDefinitionAndResources)
 {
     HINSTANCE h = LoadLibrary("KTEST");

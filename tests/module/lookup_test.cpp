@@ -2,6 +2,8 @@
 // remembers, the beep, and each of its message boxes.
 #include "support.h"
 
+#include <algorithm>
+
 using namespace qtest;
 
 namespace {
@@ -173,8 +175,9 @@ TEST_F(Lookup, FolderTooLongForAPathIsNeverCut)
         std::vector<std::string> fit;     // the names whose paths still fit
         int dialogs;
     };
-    // A folder too long to remember (50 characters or more) is looked up
-    // again on each call; a shorter one is reused as any other.
+    // A path that does not fit names no file that can be opened, so the
+    // lookup is made again on each call, as any lookup with a file that
+    // could not be opened.
     const Case cases[] = {
         // "imgtit.map" is the longest name: only its path fails to fit.
         {40, {"Cannot open image mapfile"}, {"ntxt.lnk", "nimg.lnk", "", "ngls.lnk"}, 1},
@@ -208,8 +211,8 @@ TEST_F(Lookup, FolderTooLongForAPathIsNeverCut)
 
         rec.clear();
         EXPECT_EQ(call(3, "lungs", prefix.c_str()), 0);
-        EXPECT_EQ(rec.opens.empty(), c.length < 50);
-        EXPECT_EQ(rec.boxes.size(), c.length < 50 ? 0u : c.boxes.size());
+        EXPECT_EQ(rec.opens, want) << "looked up again";
+        EXPECT_EQ(rec.boxes.size(), c.boxes.size());
     }
 }
 
@@ -286,6 +289,37 @@ TEST_F(Lookup, MemoryFailuresShowTheirBoxAndTheKeywordIsLookedUpAgain)
         EXPECT_TRUE(rec.boxes.empty());
         EXPECT_EQ(rec.dialogs, 1);
         EXPECT_EQ(call(3, "nothing"), 0);
+    }
+}
+
+// A file that could not be opened or read may be there at the next call
+// (the title's disc was out of its drive): the same keyword is looked up
+// again, every file read anew, and the hits come back.
+TEST_F(Lookup, FileThatCouldNotBeReadIsReadAgain)
+{
+    for (const std::string &path : full()) {
+        for (bool open : {true, false}) {
+            SCOPED_TRACE(path + (open ? ": open" : ": read"));
+            if (open)
+                win16::faults::fail_open(path);
+            else
+                win16::faults::fail_read(path, 0);
+            rec.clear();
+            call(3, "heart");
+            win16::faults::heal();
+            EXPECT_NE(std::find(rec.opens.begin(), rec.opens.end(), path), rec.opens.end());
+
+            rec.clear();
+            EXPECT_EQ(call(3, "heart"), 0);
+            EXPECT_EQ(rec.opens, full()) << "looked up again";
+            EXPECT_TRUE(rec.boxes.empty());
+            EXPECT_EQ(rec.dialogs, 1);
+
+            rec.clear();
+            EXPECT_EQ(call(3, "heart"), 0);
+            EXPECT_TRUE(rec.opens.empty()) << "a whole lookup is reused";
+            EXPECT_EQ(call(3, "nothing"), 0);
+        }
     }
 }
 

@@ -63,6 +63,9 @@ TEST(Script, ShortFormsAndKeys)
         {"load heap=512", Command::Load, 512, ""},
         {"fail read E:\\INDEX\\mapfile 3", Command::FailRead, 3, ""},
         {"fail class GlossWndClass", Command::FailClass, 0, "GlossWndClass"},
+        {"fail alloc", Command::FailAlloc, 0, ""},
+        {"fail alloc QUORVEL", Command::FailAlloc, 0, "QUORVEL"},
+        {"fail free bitvue", Command::FailFree, 0, "bitvue"},
         {"edit-limit 0", Command::EditLimit, 0, ""},
     };
     for (const auto &c : cases) {
@@ -103,8 +106,11 @@ TEST(Script, RefusedLinesSayWhy)
         {"load heap=70000", "the heap size must be a number from 0 to 65535, not \"70000\""},
         {"fail bogus", "unknown fault \"bogus\""},
         {"fail open", "usage: fail open PATH"},
-        {"fail", "usage: fail alloc|free|open PATH|read PATH N|rewind|class NAME|register"},
-        {"fail alloc now", "usage: fail alloc"},
+        {"fail",
+         "usage: fail alloc [MODULE]|free [MODULE]|open PATH|read PATH N|rewind|class NAME|"
+         "register"},
+        {"fail alloc QUORVEL now", "usage: fail alloc [MODULE]"},
+        {"fail free BITVUE now", "usage: fail free [MODULE]"},
         {"fail read E:\\x", "usage: fail read PATH N"},
         {"popup", "usage: popup click|close"},
         {"popup click now", "usage: popup click|close"},

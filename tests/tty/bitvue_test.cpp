@@ -1,6 +1,8 @@
 // The viewer: every kind of Windows 3.x bitmap file, built byte by byte,
-// decoded to the same 2 x 2 picture; and the module as the lookup module
-// meets it, reading the file and showing it in its window.
+// decoded to the same 2 x 2 picture; the headers it refuses before any
+// decoding; and the module as the lookup module meets it, reading the file
+// and showing it in its window.
+#include "bvcheck.h"
 #include "bvdecode.h"
 
 #include <win16/dos.h>
@@ -161,6 +163,140 @@ TEST(BitVueDecode, WhatIsNoBitmap)
     EXPECT_EQ(bvDecode(nullptr, 0, &h), BV_NOTBITMAP);
 }
 
+// Offsets of a bitmap file with the Windows header.
+enum : size_t {
+    kFileSize = 2,
+    kOffBits = 10,
+    kHeaderSize = 14,
+    kWidth = 18,
+    kHeight = 22,
+    kPlanes = 26,
+    kBitCount = 28,
+    kCompression = 30,
+    kSizeImage = 34,
+    kClrUsed = 46,
+};
+
+std::string with32(std::string file, size_t at, uint32_t v)
+{
+    std::string le;
+    put32(le, v);
+    return file.replace(at, 4, le);
+}
+
+std::string with16(std::string file, size_t at, unsigned v)
+{
+    std::string le;
+    put16(le, v);
+    return file.replace(at, 2, le);
+}
+
+// 2 x 2 pixels of 4 bits: the file every row below spoils in one way.
+std::string good4()
+{
+    return bmp(4, 0, kSixteen, bytes({0x23, 0, 0, 0, 0x01, 0, 0, 0}));
+}
+
+// The 118 bytes that claim 32767 x 32767 pixels: headers, a colour table
+// of sixteen, and not one row.
+std::string bomb()
+{
+    std::string file = with32(with32(bmp(4, 0, kSixteen, ""), kWidth, 32767), kHeight, 32767);
+    return file;
+}
+
+// 1-bit rows of `cx` x `cy` pixels that the file holds in full.
+std::string one_bit(int cx, int cy)
+{
+    std::string file = bmp(1, 0, {kRed, kBlue}, std::string(size_t((cx + 31) / 32 * 4 * cy), '\0'));
+    return with32(with32(file, kWidth, uint32_t(cx)), kHeight, uint32_t(cy));
+}
+
+TEST(BitVueCheck, RefusesHeadersNoPictureCanHave)
+{
+    const std::string good = good4();
+    const std::string rle8 = bmp(8, 1, kFour, bytes({1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1}));
+    struct Case {
+        const char *what;
+        std::string file;
+    } table[] = {
+        {"not BM", std::string("BA") + good.substr(2)},
+        {"a header of 20 bytes", with32(good, kHeaderSize, 20)},
+        {"width 0", with32(good, kWidth, 0)},
+        {"width negative", with32(good, kWidth, uint32_t(-2))},
+        {"width 32768", with32(good, kWidth, 32768)},
+        {"height 0", with32(good, kHeight, 0)},
+        {"height -32768", with32(good, kHeight, uint32_t(-32768))},
+        {"118 bytes claiming 32767 x 32767", bomb()},
+        {"two planes", with16(good, kPlanes, 2)},
+        {"OS/2 with two planes", with16(bmp(4, 0, kSixteen, std::string(8, '\0'), true), 22, 2)},
+        {"3 bits", bmp(3, 0, std::vector<uint32_t>(8), std::string(8, '\0'))},
+        {"16 bits", bmp(16, 0, {}, std::string(8, '\0'))},
+        {"32 bits", bmp(32, 0, {}, std::string(16, '\0'))},
+        {"an unknown compression", with32(good, kCompression, 3)},
+        {"RLE8 of 4 bits", with32(good, kCompression, DWORD(BI_RLE8))},
+        {"RLE4 of 8 bits", with32(rle8, kCompression, DWORD(BI_RLE4))},
+        {"RLE from the top", with32(rle8, kHeight, uint32_t(-2))},
+        {"17 colours of 4 bits",
+         bmp(4, 0, std::vector<uint32_t>(17), bytes({0x23, 0, 0, 0, 0x01, 0, 0, 0}))},
+        {"257 colours of 24 bits", bmp(24, 0, std::vector<uint32_t>(257), std::string(16, '\0'))},
+        {"the data offset past the end", with32(good, kOffBits, uint32_t(good.size() + 1))},
+        {"the data offset inside the colour table", with32(good, kOffBits, 14 + 40 + 60)},
+        {"a file size of 4 GB", with32(good, kFileSize, 0xFFFFFFFF)},
+        {"an image size of 4 GB", with32(good, kSizeImage, 0xFFFFFFFF)},
+        {"a row cut one byte short",
+         with32(with32(good.substr(0, good.size() - 1), kFileSize, 0), kSizeImage, 0)},
+        {"RLE claiming more pixels than its bytes can give", with32(rle8, kWidth, 20000)},
+        {"more than sixteen screens", one_bit(2561, 1920)},
+        {"a header cut short", good.substr(0, 14 + 30)},
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(
+            bvCheckHeader(c.file.data(), DWORD(c.file.size()), DWORD(c.file.size()), nullptr));
+        HGLOBAL h = HGLOBAL(1);
+        EXPECT_EQ(bvDecode(c.file.data(), DWORD(c.file.size()), &h), BV_NOTBITMAP);
+        EXPECT_EQ(h, 0);
+    }
+}
+
+// What passes is what the headers say, and a refusal for the largest file
+// there can be is a refusal for the file itself.
+TEST(BitVueCheck, TellsWhatPassesAndWhereTheLimitIs)
+{
+    struct Case {
+        const char *what;
+        std::string file;
+        BVHEADER expect;
+    } table[] = {
+        {"4 bits", good4(), {2, 2, 4, DWORD(BI_RGB), 16, 14 + 40 + 64, FALSE}},
+        {"24 bits from the top",
+         with32(bmp(24, 0, {}, std::string(16, '\0')), kHeight, uint32_t(-2)),
+         {2, 2, 24, DWORD(BI_RGB), 0, 14 + 40, FALSE}},
+        {"OS/2 8 bits",
+         bmp(8, 0, std::vector<uint32_t>(256), std::string(8, '\0'), true),
+         {2, 2, 8, DWORD(BI_RGB), 256, 14 + 12 + 768, TRUE}},
+        {"sixteen screens",
+         one_bit(2560, 1920),
+         {2560, 1920, 1, DWORD(BI_RGB), 2, 14 + 40 + 8, FALSE}},
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.what);
+        BVHEADER bh{};
+        ASSERT_TRUE(bvCheckHeader(c.file.data(), BV_HEADSIZE, DWORD(c.file.size()), &bh));
+        EXPECT_EQ(bh.cx, c.expect.cx);
+        EXPECT_EQ(bh.cy, c.expect.cy);
+        EXPECT_EQ(bh.cBits, c.expect.cBits);
+        EXPECT_EQ(bh.dwCompression, c.expect.dwCompression);
+        EXPECT_EQ(bh.cColors, c.expect.cColors);
+        EXPECT_EQ(bh.offBits, c.expect.offBits);
+        EXPECT_EQ(bh.fCore, c.expect.fCore);
+    }
+    const std::string b = bomb();
+    EXPECT_FALSE(bvCheckHeader(b.data(), BV_HEADSIZE, 0x400000, nullptr))
+        << "refused before the rest of the file is read";
+}
+
 // The viewer as the lookup module meets it: loaded by the loader, export 4
 // called with a path and an owner.  It shows its window until a key, which
 // the user here gives as soon as the window waits for one.
@@ -287,6 +423,18 @@ TEST_F(Viewer, ClassIsRegisteredWhenAPictureFirstShows)
     show("E:\\dp\\0001\\0001234.bmp", 0);
     EXPECT_EQ(captions.size(), 2u) << "and once only";
     EXPECT_EQ(opens.size(), 3u);
+}
+
+// The 118-byte file that claims 32767 x 32767 pixels is refused from its
+// headers: the viewer asks for no memory at all, so an allocation fault
+// set before the show is still there after it.
+TEST_F(Viewer, RefusesAHugeClaimBeforeAskingForMemory)
+{
+    write("0001234.bmp", bomb());
+    win16::faults::fail_next_alloc();
+    show("E:\\dp\\0001\\0001234.bmp", 0);
+    EXPECT_TRUE(pictures.empty());
+    EXPECT_EQ(GlobalAlloc(GHND, 1), 0) << "the viewer asked for memory";
 }
 
 }  // namespace

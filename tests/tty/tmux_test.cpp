@@ -488,6 +488,49 @@ TEST(TtyTerminal, KeysFromTheTerminal)
     EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
 }
 
+// A key's escape sequence that a slow link splits (ESC, then the rest 60 ms
+// later) is still that key and never an Escape; what is no key of the
+// terminal's is the Escape and then what was typed.
+TEST(TtyTerminal, SequenceThatCompletesLateIsItsKey)
+{
+    if (!have_tmux())
+        GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char *first;  // bytes in hex, as send-keys -H takes them
+        const char *late;   // what comes 60 ms later, literally
+        std::vector<const char *> lines;
+    } table[] = {
+        {"1b", "[B", {"key 28 ch 00"}},
+        {"1b", "OA", {"key 26 ch 00"}},
+        {"1b 5b", "D", {"key 25 ch 00"}},
+        {"1b", "x", {"key 1B ch 1B", "key 58 ch 78"}},
+        {"1b", "[Q", {"key 1B ch 1B", "key 00 ch 5B", "key 51 ch 51 shift"}},
+    };
+    // The terminal's own description of its keys: tmux's, and the Linux
+    // console's, whose arrows are CSI sequences (under ASan its mouse set-up
+    // needs the slow unwinder to meet its suppression: tests/lsan.supp).
+    for (const char *term :
+         {"", "ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0 TERM=linux "}) {
+        SCOPED_TRACE(term);
+        Tmux t;
+        t.start(std::string(term) + TTY_PROBE);
+        ASSERT_TRUE(t.wait_for("ready")) << t.screen();
+        int n = 0;
+        for (const Case &c : table) {
+            SCOPED_TRACE(c.late);
+            t.keys(std::string("-H ") + c.first);
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            t.keys(std::string("-l '") + c.late + "'");
+            for (const char *line : c.lines) {
+                std::string want = "#" + std::to_string(n++) + " " + line + " ";
+                EXPECT_TRUE(t.wait_for(want)) << t.screen();
+            }
+        }
+        t.keys("q");
+        EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
+    }
+}
+
 TEST(TtyTerminal, TerminalsThatCannotBeUsed)
 {
     if (!have_tmux())

@@ -3,6 +3,7 @@
 #include <win16/faults.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace win16::faults {
@@ -20,8 +21,8 @@ std::string fold(std::string_view s)
 }
 
 struct Faults {
-    bool alloc = false;
-    bool free = false;
+    std::set<std::string> allocs;  // folded module names, "" for any: the next allocation fails
+    std::set<std::string> frees;   // the same for the next release
     bool lock = false;
     bool rewind = false;
     bool reg = false;
@@ -40,16 +41,33 @@ bool take(bool &flag)
     return was;
 }
 
+bool take(std::set<std::string> &pending, std::string_view module)
+{
+    if (!module.empty() && pending.erase(fold(module)) != 0)
+        return true;
+    return pending.erase(std::string()) != 0;
+}
+
 }  // namespace
 
 void fail_next_alloc()
 {
-    state.alloc = true;
+    state.allocs.insert(std::string());
 }
 
 void fail_next_free()
 {
-    state.free = true;
+    state.frees.insert(std::string());
+}
+
+void fail_next_alloc(std::string_view module)
+{
+    state.allocs.insert(fold(module));
+}
+
+void fail_next_free(std::string_view module)
+{
+    state.frees.insert(fold(module));
 }
 
 void fail_next_lock()
@@ -92,14 +110,14 @@ void heal()
     state = Faults{};
 }
 
-bool take_alloc()
+bool take_alloc(std::string_view module)
 {
-    return take(state.alloc);
+    return take(state.allocs, module);
 }
 
-bool take_free()
+bool take_free(std::string_view module)
 {
-    return take(state.free);
+    return take(state.frees, module);
 }
 
 bool take_lock()

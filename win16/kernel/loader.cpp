@@ -320,7 +320,7 @@ HINSTANCE load_new(const std::string &name, std::optional<WORD> heap_size)
     // and LibMain releases that lock.
     WORD heap = heap_size ? *heap_size : image->heap_size;
     if (heap != 0) {
-        if (faults::take_alloc())
+        if (faults::take_alloc(m.name))
             return undo(fail(kNoMemory, m.name + ": cannot create the local heap"));
         m.segment_locks = 1;
     }
@@ -393,6 +393,12 @@ HINSTANCE module_at(const void *code)
             return h;
     }
     return 0;
+}
+
+std::string module_name(HINSTANCE module)
+{
+    Module *m = find(module);
+    return m ? m->name : std::string();
 }
 
 void set_module_path(std::vector<std::filesystem::path> path)

@@ -5,10 +5,12 @@
 // zero-filled, whatever the flags say, so no block ever shows stale bytes.
 #include <windows.h>
 #include <win16/faults.h>
+#include <win16/loader.h>
 
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -50,11 +52,18 @@ Block *find(HGLOBAL h)
     return it == table.end() ? nullptr : &it->second;
 }
 
+// The name of the module whose code a Windows call returns to, "" for the
+// program and the layer: whom a memory fault is for.
+std::string caller_name(const void *return_address)
+{
+    return win16::module_name(win16::module_at(return_address));
+}
+
 }  // namespace
 
 HGLOBAL WINAPI GlobalAlloc(UINT fuFlags, DWORD cbBytes)
 {
-    if (win16::faults::take_alloc())
+    if (win16::faults::take_alloc(caller_name(__builtin_return_address(0))))
         return 0;
     if (cbBytes > kMaxBlock)
         return 0;
@@ -97,7 +106,7 @@ BOOL WINAPI GlobalUnlock(HGLOBAL hglb)
 
 HGLOBAL WINAPI GlobalFree(HGLOBAL hglb)
 {
-    if (win16::faults::take_free())
+    if (win16::faults::take_free(caller_name(__builtin_return_address(0))))
         return hglb;
     if (blocks().erase(hglb) == 0)
         return hglb;

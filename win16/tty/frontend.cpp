@@ -30,7 +30,13 @@ namespace {
 
 // Escape alone must act at once, yet the keys that send escape sequences
 // must still be recognised: 25 ms is long enough for any local terminal.
+// ESCDELAY in the environment, ncurses' own setting, goes before it.
 constexpr int kEscDelayMs = 25;
+// A slow link can split a key's sequence after ncurses has given up on it
+// (ESC, then "[B" 60 ms on): what follows a lone Escape within this is
+// still taken as the rest of its sequence.
+constexpr int kLateSequenceMs = 150;
+constexpr size_t kLongestSequence = 16;
 constexpr int kWheelLines = 3;
 constexpr uint32_t kNavy = 0x000080;  // the selection and the active caption bar
 
@@ -47,6 +53,85 @@ bool terminal_known(const char *name, int fd)
         return false;
     del_curterm(cur_term);
     return true;
+}
+
+// The next input within `ms` (0: only what is there), false when none came.
+bool read_within(int ms, int &rc, wint_t &wch)
+{
+    wtimeout(stdscr, ms);
+    wch = 0;
+    rc = wget_wch(stdscr, &wch);
+    return rc != ERR;
+}
+
+void push_back(int rc, wint_t wch)
+{
+    if (rc == KEY_CODE_YES)
+        ungetch(int(wch));
+    else
+        unget_wch(wch);
+}
+
+// After a lone Escape from ncurses.  A key that follows at once was typed
+// with Alt held.  A CSI or SS3 introducer, at once or late, opens a
+// sequence: when the terminal's description names the whole of it, it is
+// that key and no Escape.  Anything else is the Escape, then what came
+// after it as it was typed.
+void after_escape(TtyFrontEnd &fe)
+{
+    int rc = 0;
+    wint_t next = 0;
+    bool at_once = read_within(0, rc, next);
+    if (!at_once && !read_within(kLateSequenceMs, rc, next)) {
+        fe.decode_key(27, false, false);
+        return;
+    }
+    bool introducer = rc == OK && (next == '[' || next == 'O');
+    if (!introducer && at_once) {
+        fe.decode_key(int(next), rc == KEY_CODE_YES, true);
+        return;
+    }
+    if (!introducer) {
+        fe.decode_key(27, false, false);
+        push_back(rc, next);
+        return;
+    }
+    // Parameter and intermediate bytes up to the final byte (0x40..0x7E);
+    // SS3 has the final byte alone.
+    std::string sequence = "\x1b";
+    sequence += char(next);
+    bool complete = false;
+    while (!complete && sequence.size() < kLongestSequence) {
+        int rc2 = 0;
+        wint_t c = 0;
+        if (!read_within(kLateSequenceMs, rc2, c))
+            break;
+        if (rc2 != OK || c < 0x20 || c > 0x7E) {
+            push_back(rc2, c);
+            break;
+        }
+        sequence += char(c);
+        complete = c >= 0x40;
+    }
+    int code = complete ? key_defined(sequence.c_str()) : 0;
+    // A terminal sends the arrows, Home and End as CSI in its cursor mode
+    // and as SS3 in its application mode, which ncurses asks for: both
+    // forms of such a key that its description names are that key.
+    if (code <= 0 && complete && sequence.size() == 3 && std::strchr("ABCDHF", sequence[2])) {
+        std::string other = sequence;
+        other[1] = other[1] == '[' ? 'O' : '[';
+        code = key_defined(other.c_str());
+    }
+    if (code > 0) {
+        fe.decode_key(code, true, false);
+        return;
+    }
+    if (at_once)
+        fe.decode_key(int(next), false, true);
+    else
+        fe.decode_key(27, false, false), fe.decode_key(int(next), false, false);
+    for (size_t i = 2; i < sequence.size(); ++i)
+        fe.decode_key(static_cast<unsigned char>(sequence[i]), false, false);
 }
 
 }  // namespace
@@ -148,7 +233,8 @@ bool TtyFrontEnd::open(std::string &error)
     noecho();
     nonl();
     keypad(stdscr, TRUE);
-    set_escdelay(kEscDelayMs);
+    if (!std::getenv("ESCDELAY"))
+        set_escdelay(kEscDelayMs);
     // The layer builds double clicks from presses and releases.
     mouseinterval(0);
     mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
@@ -462,14 +548,7 @@ InputEvent TtyFrontEnd::next_event(bool wait)
         } else if (rc == KEY_CODE_YES) {
             decode_key(int(wch), true, false);
         } else if (wch == 27) {
-            // A key that follows Escape at once was typed with Alt held.
-            wtimeout(stdscr, 0);
-            wint_t next = 0;
-            int rc2 = wget_wch(stdscr, &next);
-            if (rc2 == ERR)
-                decode_key(27, false, false);
-            else
-                decode_key(int(next), rc2 == KEY_CODE_YES, true);
+            after_escape(*this);
         } else {
             decode_key(int(wch), false, false);
         }

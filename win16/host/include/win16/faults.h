@@ -8,8 +8,13 @@
 
 namespace win16::faults {
 
-void fail_next_alloc();                     // the next GlobalAlloc returns 0
-void fail_next_free();                      // the next GlobalFree returns its handle
+void fail_next_alloc();  // the next GlobalAlloc returns 0
+void fail_next_free();   // the next GlobalFree returns its handle
+// The same for the module of this name alone (any case): its own calls,
+// and for an allocation also its local heap when it is loaded.  A call is
+// the module's when its return address lies in the module's code.
+void fail_next_alloc(std::string_view module);
+void fail_next_free(std::string_view module);
 void fail_next_lock();                      // the next GlobalLock returns NULL, taking no lock
 void fail_open(std::string_view dos_path);  // every fopen of this path fails (case-insensitive)
 // fgets on a stream of this path fails after N line reads
@@ -23,8 +28,10 @@ void heal();                      // clears every fault above
 
 // For the layer itself: each returns true when the fault applies now, and
 // uses up a one-shot fault.
-bool take_alloc();
-bool take_free();
+// `module`: the name of the module that allocates or releases, "" for the
+// program and the layer.  A fault of that module's goes before one of any.
+bool take_alloc(std::string_view module);
+bool take_free(std::string_view module);
 bool take_lock();
 bool open_fails(std::string_view dos_path);
 int read_limit(std::string_view dos_path);  // line reads allowed on a stream of this path; -1: any

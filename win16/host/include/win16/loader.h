@@ -44,6 +44,9 @@ void *module_symbol(HINSTANCE module, const char *symbol);
 // routine), or 0 for the layer, the program and attached images.
 HINSTANCE module_at(const void *code);
 
+// The module name of a loaded module (upper case), or "".
+std::string module_name(HINSTANCE module);
+
 // How many locks the start-up's local heap left on the module's data
 // segment (LibMain releases it with UnlockSegment(-1)).
 int data_segment_locks(HINSTANCE module);

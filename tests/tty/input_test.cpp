@@ -97,11 +97,20 @@ TEST(TtyInput, EscapeClosesAPopupButCancelsADialog)
     }
 }
 
-TEST(TtyInput, CtrlCQuits)
+// Ctrl+C quits when pressed twice in a row, not once; Ctrl+Q at once.
+TEST(TtyInput, CtrlCTwiceQuits)
 {
     TtyFrontEnd fe;
     fe.decode_key(3, false, false);
+    EXPECT_TRUE(drain(fe).empty()) << "once is a slip of the finger";
+    fe.decode_key(3, false, false);
     std::vector<InputEvent> ev = drain(fe);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].kind, InputEvent::Quit);
+    fe.decode_key(3, false, false);
+    EXPECT_TRUE(drain(fe).empty()) << "a third press starts again";
+    fe.decode_key(17, false, false);
+    ev = drain(fe);
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0].kind, InputEvent::Quit);
 }

@@ -370,6 +370,14 @@ TEST(TtyProgram, InteractiveBook)
             {"Enter", "The brain  (page"},
             {"Escape", "STATUS=0"},
         },
+        // Ctrl+C once only beeps; twice, it quits; so does Ctrl+Q at once.
+        {
+            {"a C-c", "Keyword:       a "},
+            {"C-c", "STATUS=0"},
+        },
+        {
+            {"C-q", "STATUS=0"},
+        },
         // Tab back into the body systems lands on the checked one (Down then
         // moves on from it, not from the first); the page text takes the focus too.
         {

@@ -6,6 +6,7 @@
 #include <win16/tty.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include <curses.h>
@@ -402,11 +403,25 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
         return;
     }
     switch (code) {
-    case 3: {  // Ctrl+C: the user wants out; every modal loop ends as a Cancel would
-        InputEvent q{InputEvent::Quit};
-        pending_.push_back(q);
+    case 3: {
+        // Ctrl+C twice within kCtrlCWindow quits: every modal loop ends as a
+        // Cancel would.  Once, it only beeps, so that a slip of the finger
+        // loses nothing typed.
+        auto now = std::chrono::steady_clock::now();
+        if (ctrl_c_pressed_ && now - last_ctrl_c_ < kCtrlCWindow) {
+            pending_.push_back(InputEvent{InputEvent::Quit});
+            ctrl_c_pressed_ = false;
+        } else {
+            ctrl_c_pressed_ = true;
+            last_ctrl_c_ = now;
+            if (open_)
+                ::beep();
+        }
         return;
     }
+    case 17:  // Ctrl+Q quits at once.
+        pending_.push_back(InputEvent{InputEvent::Quit});
+        return;
     case '\t':
         push_key(VK_TAB, '\t', false, false, alt);
         return;

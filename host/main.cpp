@@ -2,10 +2,12 @@
 //
 //   quorvel [--title DIR] [--system N] [KEYWORD]   the interactive book
 //   quorvel run SCRIPT [--transcript FILE]         a scripted session
+//   quorvel check [TITLE] [--prefix DIR] [--json]  what the module would miss in a title
 //
 // The program finds its modules and the sample title relative to its own
 // executable, in the build tree and after installation alike.
 #include "book.h"
+#include "check.h"
 #include "run.h"
 
 #include <CLI/CLI.hpp>
@@ -81,6 +83,31 @@ int main(int argc, char **argv)
     run->add_option("script", script, "the session script")->required();
     run->add_option("--transcript", transcript, "where the transcript goes ('-': standard output)");
 
+    CLI::App *check =
+        app.add_subcommand("check", "Read a title as the module would and report what it misses");
+    std::string check_title = sample.string();
+    std::string check_prefix = "E:\\INDEX\\";
+    bool check_json = false;
+    check
+        ->add_option("title", check_title,
+                     "the title's root folder (the sample title unless given)")
+        ->type_name("TITLE")
+        ->check(CLI::ExistingDirectory);
+    check
+        ->add_option("--prefix", check_prefix,
+                     "the index folder that the title will be installed in, as the book passes it")
+        ->type_name("DIR")
+        ->check(CLI::Validator(
+            [](std::string &value) -> std::string {
+                if (!value.empty() && value.back() == '\\')
+                    return "";
+                return "the prefix ends with a backslash, as the module puts the file name right "
+                       "after it: '" +
+                       value + "'";
+            },
+            ""));
+    check->add_flag("--json", check_json, "the findings as one JSON document");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
@@ -100,6 +127,14 @@ int main(int argc, char **argv)
     }
     if (*run) {
         return run_command(script, transcript, modules);
+    }
+    if (*check) {
+        quorvel::CheckReport report = quorvel::check_title(check_title, check_prefix);
+        if (check_json)
+            quorvel::print_report_json(report, std::cout);
+        else
+            quorvel::print_report(report, std::cout);
+        return report.status();
     }
     if (!keyword.empty()) {
         book.keyword = keyword;

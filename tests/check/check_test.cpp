@@ -3,6 +3,7 @@
 // lookup through `quorvel run` shows it there on the clean title and not on
 // the faulty one, so that check and the module cannot drift apart.
 #include "check.h"
+#include "tiny_bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A 1 x 1 bitmap of 24 bits, which the viewer shows.
-std::string tiny_bitmap()
-{
-    std::string f = "BM";
-    auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            f += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    put(58, 4), put(0, 4), put(54, 4);
-    put(40, 4), put(1, 4), put(1, 4), put(1, 2), put(24, 2), put(0, 4), put(4, 4);
-    put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
-    put(0x00FF0000, 4);
-    return f;
-}
 
 // The clean title, body system 3 only: its files by path from the root.
 std::map<std::string, std::string> clean_title()

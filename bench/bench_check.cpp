@@ -3,7 +3,7 @@
 // second.  The title is clean, so the time is that of reading and judging,
 // not of writing findings.
 #include "check.h"
-#include "tiny_bitmap.h"
+#include "fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,12 @@
 //   quorvel [--title DIR] [--system N] [KEYWORD]   the interactive book
 //   quorvel run SCRIPT [--transcript FILE]         a scripted session
 //   quorvel check [TITLE] [--prefix DIR] [--json]  what the module would miss in a title
+//   quorvel build SOURCE DISC [--bitmaps DIR]      a title's index files from its source
 //
 // The program finds its modules and the sample title relative to its own
 // executable, in the build tree and after installation alike.
 #include "book.h"
+#include "build.h"
 #include "check.h"
 #include "run.h"
 
@@ -108,6 +110,25 @@ int main(int argc, char **argv)
             ""));
     check->add_flag("--json", check_json, "the findings as one JSON document");
 
+    CLI::App *build = app.add_subcommand(
+        "build", "Write a title's INDEX, dp and BOOK folders from its plain-text source");
+    std::string build_source, build_disc, build_bitmaps;
+    build
+        ->add_option("source", build_source,
+                     "the folder of articles.txt, illustrations.txt and glossary.txt")
+        ->required()
+        ->check(CLI::ExistingDirectory)
+        ->type_name("SOURCE");
+    build->add_option("disc", build_disc, "the title's root folder, written")
+        ->required()
+        ->type_name("DISC");
+    build
+        ->add_option("--bitmaps", build_bitmaps,
+                     "where the bitmap files that illustration lines name are (the source folder "
+                     "unless given)")
+        ->check(CLI::ExistingDirectory)
+        ->type_name("DIR");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
@@ -127,6 +148,11 @@ int main(int argc, char **argv)
     }
     if (*run) {
         return run_command(script, transcript, modules);
+    }
+    if (*build) {
+        return quorvel::build_title(build_source, build_disc,
+                                    build_bitmaps.empty() ? build_source : build_bitmaps,
+                                    std::cerr);
     }
     if (*check) {
         quorvel::CheckReport report = quorvel::check_title(check_title, check_prefix);

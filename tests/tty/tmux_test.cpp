@@ -508,7 +508,7 @@ TEST(TtyProgram, ViewerSaysWhatItCannotShow)
             fs::temp_directory_path() / ("quorvel-tty-disc-" + std::to_string(::getpid()));
         fs::remove_all(disc);
         fs::copy(QUORVEL_TITLE, disc, fs::copy_options::recursive);
-        fs::path picture = disc / "DP" / "0003" / "0003010.bmp";
+        fs::path picture = disc / "dp" / "0003" / "0003010.bmp";
         if (c.remove)
             fs::remove(picture);
         else

@@ -1,9 +1,22 @@
-// The smallest bitmap that the viewer shows: 1 x 1, 24 bits, one blue pixel.
-// The check's tests and benchmark put it wherever a title needs a bitmap.
+// What the tools' tests and benchmark make their small titles with.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+// A whole file's bytes.
+inline std::string slurp(const std::filesystem::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The smallest bitmap that the viewer shows: 1 x 1, 24 bits, one blue pixel.
 
 inline std::string tiny_bitmap()
 {

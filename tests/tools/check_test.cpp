@@ -3,7 +3,7 @@
 // lookup through `quorvel run` shows it there on the clean title and not on
 // the faulty one, so that check and the module cannot drift apart.
 #include "check.h"
-#include "tiny_bitmap.h"
+#include "fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +46,6 @@ void write_title(const fs::path &root, const std::map<std::string, std::string> 
         fs::create_directories((root / path).parent_path());
         std::ofstream(root / path, std::ios::binary) << bytes;
     }
-}
-
-std::string slurp(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // The transcript of one lookup in body system 3 on a title.
@@ -355,14 +347,12 @@ TEST_F(Check, OneFaultEach)
     }
 }
 
-// The sample title, as the build writes it, is clean: its bitmaps' folder
-// is named in capitals, which is only worth a note.
+// The sample title, as the build writes it, is clean.
 TEST(CheckSample, Clean)
 {
     quorvel::CheckReport report = quorvel::check_title(QUORVEL_TITLE_DIR, "E:\\INDEX\\");
-    EXPECT_EQ(report.count(L::Error), 0u);
-    EXPECT_EQ(report.count(L::Warning), 0u);
-    EXPECT_EQ(report.status(), 0);
+    for (const auto &f : report.findings)
+        ADD_FAILURE() << f.file << ":" << f.line << ": " << f.text;
 }
 
 // The command: its exit status and the JSON document.

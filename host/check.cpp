@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -483,6 +485,18 @@ struct Checker {
 
     void check_bitmaps()
     {
+        // The title's root is the index folder's parent; the module must
+        // look for the bitmaps there.
+        std::string root = prefix.substr(0, prefix.size() - 1);
+        root = root.substr(0, std::min(root.size(), root.find_last_of('\\')));
+        std::string looked = index::bitmap_root(prefix);
+        if (!bitmaps.empty() && prefix.size() + std::strlen(index::kTextMap) <= index::kMaxPath &&
+            index::lowered(looked) != index::lowered(root)) {
+            add(imgtit.found.on_disc, 0, Finding::Error,
+                "with the prefix " + prefix + " the module looks for the bitmaps under " + looked +
+                    "\\dp\\, not under " + root + "\\dp\\: the viewer shows none of them");
+            return;
+        }
         std::optional<index::FoundFile> renamed;  // the first bitmap named in another case
         size_t n_renamed = 0;
         for (const auto &[id, use] : bitmaps) {

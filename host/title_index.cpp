@@ -13,8 +13,8 @@ namespace quorvel::index {
 
 namespace {
 
-// The drive on which a title is looked at.  Only the names' case rules
-// matter here, so any letter does; this one is the book's disc's neighbour.
+// The drive on which a title is looked at.  Only the drive's rules for
+// names matter here, so any letter does.
 constexpr char kDrive = 'T';
 
 }  // namespace
@@ -34,6 +34,18 @@ std::string bitmap_path(IDNUM id)
     char path[BMPPATHSIZE * 2];
     std::snprintf(path, sizeof(path), SZ_BITMAPPATH, "", seven.substr(0, 4).c_str(), seven.c_str());
     return path + 1;  // the root's own backslash
+}
+
+std::string bitmap_root(const std::string &prefix)
+{
+    std::string path = prefix + SZ_TEXTMAPFILE;
+    int slashes = 0;
+    // The first character is never looked at, as the module does not.
+    for (size_t i = path.size() - 1; i > 0; --i) {
+        if (path[i] == '\\' && ++slashes == 2)
+            return path.substr(0, i);
+    }
+    return path;
 }
 
 IdField convert_id(std::string_view field)
@@ -199,7 +211,7 @@ FoundFile TitleFolder::root_file(std::string_view dos_path) const
 
 FoundFile TitleFolder::index_file(std::string_view name) const
 {
-    return root_file(index_ + "\\" + std::string(name));
+    return root_file(index_.empty() ? std::string(name) : index_ + "\\" + std::string(name));
 }
 
 std::optional<std::string> read_bytes(const fs::path &path)

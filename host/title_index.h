@@ -38,6 +38,10 @@ inline constexpr char kImageMap[] = SZ_IMAGEMAPFILE;
 // The bitmap of an illustration id, from the title's root, as the module
 // forms it: "dp\0000\0001234.bmp".
 std::string bitmap_path(IDNUM id);
+// The folder under which the module looks for "dp", as it forms it from the
+// prefix: the path of "mapfile" cut at its second backslash from the end,
+// "E:\TITLE\INDEX\" giving "E:\TITLE".
+std::string bitmap_root(const std::string &prefix);
 
 // The id that a field gives, converted as every reader converts it: blanks
 // and tabs skipped, one optional sign, the digits up to the first other

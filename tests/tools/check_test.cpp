@@ -347,6 +347,30 @@ TEST_F(Check, OneFaultEach)
     }
 }
 
+// With the index files at the root of the disc, the module looks for the
+// bitmaps under "E:\mapfile\dp\": it cuts the path of "mapfile" at its
+// second backslash from the end, and there is only one.
+TEST_F(Check, IndexAtTheDriveRootLosesTheBitmaps)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &[path, bytes] : clean_title())
+        files[path.rfind("INDEX/", 0) == 0 ? path.substr(6) : path] = bytes;
+    write_title(dir_, files);
+    quorvel::CheckReport report = quorvel::check_title(dir_, "E:\\");
+    ASSERT_EQ(report.findings.size(), 1u);
+    EXPECT_EQ(report.findings[0].file, "imgtit.map");
+    EXPECT_EQ(report.findings[0].level, L::Error);
+    EXPECT_EQ(report.findings[0].text,
+              "with the prefix E:\\ the module looks for the bitmaps under E:\\mapfile\\dp\\, not "
+              "under E:\\dp\\: the viewer shows none of them");
+    std::string transcript = session(dir_, "call 3 lung E:\\\n illustrations\n select 0\n ok");
+    EXPECT_NE(transcript.find(
+                  "\"path\":\"E:\\\\mapfile\\\\dp\\\\0000\\\\0000030.bmp\",\"owner\":\"book\","
+                  "\"bitmap\":false"),
+              std::string::npos)
+        << transcript;
+}
+
 // The sample title, as the build writes it, is clean.
 TEST(CheckSample, Clean)
 {

@@ -94,7 +94,7 @@ int main(int argc, char **argv)
         ->add_option("title", check_title,
                      "the title's root folder (the sample title unless given)")
         ->type_name("TITLE")
-        ->check(CLI::ExistingDirectory);
+        ->check(CLI::ExistingDirectory.description(""));
     check
         ->add_option("--prefix", check_prefix,
                      "the index folder that the title will be installed in, as the book passes it")
@@ -117,7 +117,7 @@ int main(int argc, char **argv)
         ->add_option("source", build_source,
                      "the folder of articles.txt, illustrations.txt and glossary.txt")
         ->required()
-        ->check(CLI::ExistingDirectory)
+        ->check(CLI::ExistingDirectory.description(""))
         ->type_name("SOURCE");
     build->add_option("disc", build_disc, "the title's root folder, written")
         ->required()
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
         ->add_option("--bitmaps", build_bitmaps,
                      "where the bitmap files that illustration lines name are (the source folder "
                      "unless given)")
-        ->check(CLI::ExistingDirectory)
+        ->check(CLI::ExistingDirectory.description(""))
         ->type_name("DIR");
 
     try {

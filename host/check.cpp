@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -68,34 +69,34 @@ std::string some_of(const std::vector<std::string> &items)
 
 // One file that the module reads, as found under the title.
 struct IndexFile {
-    index::FoundFile found;
-    std::string bytes;
-    bool read = false;
-    std::vector<Line> lines;
+    index::FoundFile found;  // where it is, and the name the module asks for
+    // All of it, read once; apart, so that the lines' views stay valid as the
+    // file is moved.
+    std::unique_ptr<const std::string> bytes = std::make_unique<const std::string>();
+    bool read = false;        // it is there and could be read
+    std::vector<Line> lines;  // its lines as its reader splits them
 };
 
-// An illustration id that a link line names, for the bitmap checks.
+// The link line that names an illustration id first, where the findings of
+// its bitmap go.
 struct ImageUse {
     std::string file;
     size_t line;
 };
 
 struct Checker {
-    index::TitleFolder folder;
-    std::string prefix;
-    CheckReport report;
-    std::map<std::string, size_t> rank;  // files in the order of their first finding
+    index::TitleFolder folder;           // the title, names found as on the drive
+    std::string prefix;                  // the index folder the module will be given
+    CheckReport report;                  // the findings so far
+    std::map<std::string, size_t> rank;  // the files in the order they were opened
 
-    // The article map: its lines and which of them an article id selects.
-    IndexFile mapfile;
-    std::vector<bool> selected;
-    // The illustration map: its lines' ids, and whether they ascend.
-    IndexFile imgtit;
-    std::vector<index::ImageLine> images;
-    std::vector<size_t> image_lines;
-    std::set<IDNUM> image_ids;
-    bool images_ascend = true;
-    std::map<IDNUM, ImageUse> bitmaps;
+    IndexFile mapfile;                     // the article map
+    std::vector<bool> selected;            // its lines that an article id selects
+    IndexFile imgtit;                      // the illustration map
+    std::vector<index::ImageLine> images;  // its lines' ids and titles, in file order
+    std::set<IDNUM> image_ids;             // every id it has
+    bool images_ascend = true;             // its ids ascend, so a pass can be searched
+    std::map<IDNUM, ImageUse> bitmaps;     // every illustration id a link line names
 
     Checker(const std::filesystem::path &title, std::string prefix_)
         : folder(title, index_folder(prefix_)), prefix(std::move(prefix_))
@@ -146,9 +147,9 @@ struct Checker {
                 std::string("cannot be read: the module says \"") + missing + "\"");
             return file;
         }
-        file.bytes = std::move(*bytes);
+        file.bytes = std::make_unique<const std::string>(std::move(*bytes));
         file.read = true;
-        file.lines = text_mode ? index::text_lines(file.bytes) : index::binary_lines(file.bytes);
+        file.lines = text_mode ? index::text_lines(*file.bytes) : index::binary_lines(*file.bytes);
         check_bytes(file, text_mode);
         return file;
     }
@@ -180,11 +181,11 @@ struct Checker {
                 plural(lone_lf, "line ends", "lines end") + " in a lone LF");
         if (!file.lines.empty() && file.lines.back().end == Line::None)
             add(where, file.lines.back().number, Finding::Note, "the last line has no line end");
-        size_t eof = file.bytes.find('\x1A');
+        size_t eof = file.bytes->find('\x1A');
         if (text_mode && eof != std::string::npos) {
             size_t line = file.lines.size() +
                           (file.lines.empty() || file.lines.back().end != Line::None ? 1 : 0);
-            std::string_view after = std::string_view(file.bytes).substr(eof + 1);
+            std::string_view after = std::string_view(*file.bytes).substr(eof + 1);
             if (after.find_first_not_of("\r\n\x1A") == std::string_view::npos)
                 add(where, line, Finding::Note,
                     "a byte 0x1A ends the file for the module; nothing but line ends follows it");
@@ -430,7 +431,6 @@ struct Checker {
                         " has no title: its entry is empty");
             check_title(where, line.number, image.title_text, index::kMaxImageTitle);
             images.push_back(image);
-            image_lines.push_back(line.number);
             image_ids.insert(image.id.value);
         }
     }

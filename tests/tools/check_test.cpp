@@ -205,6 +205,16 @@ const Case kCases[] = {
        "id 10 is out of ascending order after 20 (line 1): the reader, which only goes forward, "
        "stops before it"}},
      Loss{kHeart + "\n illustrations", kBothPictures, "\"list\":[\"\",\"Heart back\"]"}},
+    // Shorter than a string holds in itself: its lines are still read
+    // from where the bytes stay.
+    {"imgtit_of_a_few_bytes",
+     {{"INDEX/imgtit.map", "10,a\x83\r\n20,b\r\n"}},
+     {{"INDEX/nimg.lnk", 2, L::Error,
+       "illustration id 30 is not in INDEX/imgtit.map: its entry has no title"},
+      {"INDEX/imgtit.map", 1, L::Note,
+       "the byte 0x83 is a mark only as the title's first byte: here the list shows it as a "
+       "character"}},
+     std::nullopt},
     {"illustration_title_cut",
      {{"INDEX/imgtit.map", "10,Heart front\r\n20," + repeated("b", 75) + "\r\n30,Lungs\r\n"}},
      {{"INDEX/imgtit.map", 2, L::Warning,

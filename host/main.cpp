@@ -3,10 +3,14 @@
 //   quorvel [--title DIR] [--system N] [KEYWORD]   the interactive book
 //   quorvel run SCRIPT [--transcript FILE]         a scripted session
 //   quorvel lookup [--system N|all] [--json] KEYWORD   the hits, printed
+//   quorvel check [TITLE] [--prefix DIR] [--json]  what the module would miss in a title
+//   quorvel build SOURCE DISC [--bitmaps DIR]      a title's index files from its source
 //
 // The program finds its modules and the sample title relative to its own
 // executable, in the build tree and after installation alike.
 #include "book.h"
+#include "build.h"
+#include "check.h"
 #include "lookup.h"
 #include "run.h"
 #include "systems.h"
@@ -110,6 +114,50 @@ int main(int argc, char **argv)
         ->required()
         ->type_name("KEYWORD");
 
+    CLI::App *check =
+        app.add_subcommand("check", "Read a title as the module would and report what it misses");
+    std::string check_title = sample.string();
+    std::string check_prefix = "E:\\INDEX\\";
+    bool check_json = false;
+    check
+        ->add_option("title", check_title,
+                     "the title's root folder (the sample title unless given)")
+        ->type_name("TITLE")
+        ->check(CLI::ExistingDirectory.description(""));
+    check
+        ->add_option("--prefix", check_prefix,
+                     "the index folder that the title will be installed in, as the book passes it")
+        ->type_name("DIR")
+        ->check(CLI::Validator(
+            [](std::string &value) -> std::string {
+                if (!value.empty() && value.back() == '\\')
+                    return "";
+                return "the prefix ends with a backslash, as the module puts the file name right "
+                       "after it: '" +
+                       value + "'";
+            },
+            ""));
+    check->add_flag("--json", check_json, "the findings as one JSON document");
+
+    CLI::App *build = app.add_subcommand(
+        "build", "Write a title's INDEX, dp and BOOK folders from its plain-text source");
+    std::string build_source, build_disc, build_bitmaps;
+    build
+        ->add_option("source", build_source,
+                     "the folder of articles.txt, illustrations.txt and glossary.txt")
+        ->required()
+        ->check(CLI::ExistingDirectory.description(""))
+        ->type_name("SOURCE");
+    build->add_option("disc", build_disc, "the title's root folder, written")
+        ->required()
+        ->type_name("DISC");
+    build
+        ->add_option("--bitmaps", build_bitmaps,
+                     "where the bitmap files that illustration lines name are (the source folder "
+                     "unless given)")
+        ->check(CLI::ExistingDirectory.description(""))
+        ->type_name("DIR");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
@@ -137,6 +185,19 @@ int main(int argc, char **argv)
         found.title = book.title;
         found.systems = *quorvel::parse_systems(lookup_systems, true);
         return quorvel::run_lookup(found);
+    }
+    if (*build) {
+        return quorvel::build_title(build_source, build_disc,
+                                    build_bitmaps.empty() ? build_source : build_bitmaps,
+                                    std::cerr);
+    }
+    if (*check) {
+        quorvel::CheckReport report = quorvel::check_title(check_title, check_prefix);
+        if (check_json)
+            quorvel::print_report_json(report, std::cout);
+        else
+            quorvel::print_report(report, std::cout);
+        return report.status();
     }
     book.system =
         system.empty() ? quorvel::kDefaultSystem : quorvel::parse_systems(system, false)->front();

@@ -13,8 +13,8 @@
 
 char sGlossary[GLOSSSIZE]; /* the definition of the last keyword that had one */
 
-static char glossBuff[1024];    /* the line being examined, a piece at a time */
-static char keyWord[KWORDSIZE]; /* the keyword, lower-cased */
+static char glossBuff[LNKLINESIZE]; /* the line being examined, a piece at a time */
+static char keyWord[KWORDSIZE];     /* the keyword, lower-cased */
 
 /* Copies the rest of the line, the definition, into sGlossary.  A definition
    too long for it is cut at its capacity; the line end is kept, as read,

@@ -54,11 +54,7 @@ typedef void(FAR PASCAL *ANYPROC)(void);
 
 /* ---- The lookup ---- */
 
-static const char *szLinkFiles[5][3] = {
-    {"dtxt.lnk", "dimg.lnk", "dgls.lnk"}, {"mtxt.lnk", "mimg.lnk", "mgls.lnk"},
-    {"ntxt.lnk", "nimg.lnk", "ngls.lnk"}, {"rtxt.lnk", "rimg.lnk", "rgls.lnk"},
-    {"utxt.lnk", "uimg.lnk", "ugls.lnk"},
-};
+static const char *szLinkFiles[NBODYSYSTEMS][3] = SZ_LINKFILES;
 
 /*
  * Forms one path from the index folder and a file name.  A path that does
@@ -77,7 +73,7 @@ INT whichIdxFiles(WORD bodySystem, LPSTR indexPath)
 {
     const char **names;
 
-    if (bodySystem < 1 || bodySystem > 5) {
+    if (bodySystem < 1 || bodySystem > NBODYSYSTEMS) {
         /* The boxes that this unit raises itself have no caption, on
            purpose: Windows titles them "Error".  Only the readers' boxes,
            through _ErrExit, carry the module's name. */
@@ -85,11 +81,11 @@ INT whichIdxFiles(WORD bodySystem, LPSTR indexPath)
         return 0;
     }
     names = szLinkFiles[bodySystem - 1];
-    makePath(tLinkFile, sizeof(tLinkFile), indexPath, names[0]);
-    makePath(iLinkFile, sizeof(iLinkFile), indexPath, names[1]);
-    makePath(gLinkFile, sizeof(gLinkFile), indexPath, names[2]);
-    makePath(tMapFile, sizeof(tMapFile), indexPath, "mapfile");
-    makePath(iMapFile, sizeof(iMapFile), indexPath, "imgtit.map");
+    makePath(tLinkFile, sizeof(tLinkFile), indexPath, names[LNK_TEXT]);
+    makePath(iLinkFile, sizeof(iLinkFile), indexPath, names[LNK_IMAGE]);
+    makePath(gLinkFile, sizeof(gLinkFile), indexPath, names[LNK_GLOSSARY]);
+    makePath(tMapFile, sizeof(tMapFile), indexPath, SZ_TEXTMAPFILE);
+    makePath(iMapFile, sizeof(iMapFile), indexPath, SZ_IMAGEMAPFILE);
     return 1;
 }
 
@@ -194,7 +190,7 @@ static char sImageId[10];
 static char cdRom[80];
 static char zeros[10];
 static char dpPath[10];
-static char sTemp[80];
+static char sTemp[BMPPATHSIZE];
 
 /*
  * Shows illustration hit dwIndex.  Its bitmap lies in the folder "dp" of
@@ -229,7 +225,7 @@ static void showIllustration(WORD dwIndex)
     lstrcpy(dpPath, zeros);
     dpPath[4] = '\0';
 
-    wsprintf(sTemp, "%s\\dp\\%s\\%s.bmp", cdRom, dpPath, zeros);
+    wsprintf(sTemp, SZ_BITMAPPATH, cdRom, dpPath, zeros);
 
     /* The viewer returns only when the user has closed the picture. */
     SetCursor(LoadCursor(0, IDC_WAIT));
@@ -270,7 +266,7 @@ static void showKind(HWND hDlg, INT idKind)
                 lpTitle = ((TSTRUCT FAR *)lpTable)[k].title;
             else
                 lpTitle = ((ISTRUCT FAR *)lpTable)[k].title;
-            if ((BYTE)lpTitle[0] == 0x82 || (BYTE)lpTitle[0] == 0x83)
+            if ((BYTE)lpTitle[0] == TITLEMARK1 || (BYTE)lpTitle[0] == TITLEMARK2)
                 lpTitle++;
             SendDlgItemMessage(hDlg, IDC_HITLIST, LB_ADDSTRING, 0, (LPARAM)lpTitle);
         }

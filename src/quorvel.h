@@ -13,10 +13,36 @@
 #include <stdio.h>
 #include <windows.h>
 
-#define MAXIDS 500     /* ids of one kind that a lookup keeps */
-#define KWORDSIZE 50   /* the keyword, as the book passed it */
-#define PATHSIZE 50    /* each index file's path */
-#define GLOSSSIZE 1024 /* a glossary definition */
+#define MAXIDS 500       /* ids of one kind that a lookup keeps */
+#define KWORDSIZE 50     /* the keyword, as the book passed it */
+#define PATHSIZE 50      /* each index file's path */
+#define GLOSSSIZE 1024   /* a glossary definition */
+#define LNKLINESIZE 1024 /* a link or glossary file's line buffer */
+#define MAPLINESIZE 200  /* a map file's line buffer */
+#define BMPPATHSIZE 80   /* a bitmap's path, as the viewer is given it */
+
+/* The index files: for each body system (1 to 5, in this order) its article,
+   illustration and glossary link files; then the two map files that serve
+   them all, and the bitmap of an illustration from the title's root folder,
+   the first four of its id's seven digits and the seven digits. */
+#define NBODYSYSTEMS 5
+#define LNK_TEXT 0
+#define LNK_IMAGE 1
+#define LNK_GLOSSARY 2
+#define SZ_LINKFILES                                                                    \
+    {                                                                                   \
+        {"dtxt.lnk", "dimg.lnk", "dgls.lnk"}, {"mtxt.lnk", "mimg.lnk", "mgls.lnk"},     \
+            {"ntxt.lnk", "nimg.lnk", "ngls.lnk"}, {"rtxt.lnk", "rimg.lnk", "rgls.lnk"}, \
+            {"utxt.lnk", "uimg.lnk", "ugls.lnk"},                                       \
+    }
+#define SZ_TEXTMAPFILE "mapfile"
+#define SZ_IMAGEMAPFILE "imgtit.map"
+#define SZ_BITMAPPATH "%s\\dp\\%s\\%s.bmp"
+
+/* The marks that a title of either map file may begin with: the record
+   keeps the byte, and the hit list leaves it out. */
+#define TITLEMARK1 0x82
+#define TITLEMARK2 0x83
 
 /* The texts of the module's message boxes. */
 #define SZ_MODULECAPTION "Quorvel version .6"

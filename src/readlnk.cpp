@@ -12,8 +12,8 @@
 
 #include "quorvel.h"
 
-static char lnkBuffer[1024];    /* the line being examined, a piece at a time */
-static char keyWord[KWORDSIZE]; /* the keyword, lower-cased */
+static char lnkBuffer[LNKLINESIZE]; /* the line being examined, a piece at a time */
+static char keyWord[KWORDSIZE];     /* the keyword, lower-cased */
 
 /* The id being converted, by the rules of the runtime's atoi. */
 #define ID_BLANKS 0 /* blanks and tabs so far */

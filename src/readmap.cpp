@@ -12,9 +12,9 @@
 
 #include "quorvel.h"
 
-static char textBuffer[200]; /* the first piece of the line last read */
-static INT idOrder[MAXIDS];  /* record numbers, in ascending order of their ids */
-static BOOL fNewlineGiven;   /* fieldByte has given the line end of the line */
+static char textBuffer[MAPLINESIZE]; /* the first piece of the line last read */
+static INT idOrder[MAXIDS];          /* record numbers, in ascending order of their ids */
+static BOOL fNewlineGiven;           /* fieldByte has given the line end of the line */
 
 /* Copies the rest of the line into a title of cbTitle chars, cutting what
    does not fit. */

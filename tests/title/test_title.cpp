@@ -1,6 +1,6 @@
 // The sample title's disc is in the formats that the module's readers take:
 // line ends, byte order of keys, lower-case keys, ids that resolve to map
-// lines, titles and bitmaps, pages for every page id.  And the generator
+// lines, titles and bitmaps, pages for every page id.  And `quorvel build`
 // refuses sources that would make a disc out of format.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ std::string seven(int id)
 fs::path bitmap_of(int id)
 {
     std::string name = seven(id);
-    return kDisc / "DP" / name.substr(0, 4) / (name + ".bmp");
+    return kDisc / "dp" / name.substr(0, 4) / (name + ".bmp");
 }
 
 std::vector<std::string> text_files()
@@ -275,12 +275,12 @@ TEST(Disc, MapfileLinesFitTheirRecordsAndEveryPageExists)
     }
 }
 
-// Sources that would give a disc the readers cannot take: the generator
-// stops with the source line named and writes nothing usable.
-TEST(Generator, RefusesSourcesOutOfFormat)
+// Sources that would give a disc the readers cannot take: `quorvel build`
+// stops with the source line named and writes nothing.
+TEST(Build, RefusesSourcesOutOfFormat)
 {
     const std::string good_article = "d 1 | Title | key | Text.\n";
-    const std::string good_image = "d 5 8bit | Picture | key | E 10 10 5 5 red\n";
+    const std::string good_image = "d 5 | Picture | key | 5.bmp\n";
     const std::string good_gloss = "d | key | Meaning.\n";
     struct Case {
         const char *what;
@@ -289,23 +289,43 @@ TEST(Generator, RefusesSourcesOutOfFormat)
     } cases[] = {
         {"comma in a keyword", "d 1 | Title | heart, left | Text.\n", good_image, good_gloss,
          "articles.txt:1: keyword \"heart, left\" holds a comma"},
+        {"keyword longer than a keyword may be",
+         "d 1 | Title | " + std::string(50, 'k') + " | Text.\n", good_image, good_gloss,
+         "articles.txt:1: keyword \"kkkkkkkkkk"},
         {"illustration title over 74", good_article,
-         "d 5 8bit | " + std::string(75, 'x') + " | key | E 1 1 1 1 red\n", good_gloss,
+         "d 5 | " + std::string(75, 'x') + " | key | 5.bmp\n", good_gloss,
          "illustrations.txt:1: the title is longer than 74 characters"},
         {"article title over 149", "d 1 | " + std::string(150, 'x') + " | key | Text.\n",
          good_image, good_gloss, "articles.txt:1: the title is longer than 149 characters"},
         {"character outside the code page", "d 1 | Title \xe2\x86\x92 | key | Text.\n", good_image,
-         good_gloss, "articles.txt:1: character U+2192 has no place on the disc"},
-        {"id beyond 16 bits", good_article, "d 40000 8bit | P | key | E 1 1 1 1 red\n", good_gloss,
+         good_gloss,
+         "articles.txt:1: the character \"\xe2\x86\x92\" (bytes E2 86 92) is not well-formed UTF-8 "
+         "or "
+         "has no place in Windows 1252"},
+        {"over-long UTF-8", "d 1 | Title \xc1\x81 | key | Text.\n", good_image, good_gloss,
+         "articles.txt:1: the character \"\xc1\x81\" (bytes C1 81)"},
+        {"id beyond 16 bits", good_article, "d 40000 | P | key | 5.bmp\n", good_gloss,
          "illustrations.txt:1: 40000 is out of range"},
         {"illustration twice", good_article, good_image + good_image, good_gloss,
          "illustrations.txt:2: illustration 5 is there twice"},
+        {"bitmap missing", good_article, "d 5 | Picture | key | 6.bmp\n", good_gloss,
+         "illustrations.txt:1: the bitmap 6.bmp cannot be read"},
+        {"bitmap the viewer cannot show", good_article, "d 5 | Picture | key | bad.bmp\n",
+         good_gloss, "illustrations.txt:1: the bitmap bad.bmp is not one that the viewer shows"},
         {"term defined twice", good_article, good_image, good_gloss + "dm | key | Again.\n",
          "glossary.txt:2: term \"key\" is defined twice"},
         {"unknown body system", "x 1 | Title | key | Text.\n", good_image, good_gloss,
          "articles.txt:1: unknown body system 'x'"},
+        {"more ids than a lookup keeps",
+         [] {
+             std::string many;
+             for (int i = 0; i < 501; ++i)
+                 many += "d " + std::to_string(i + 1) + " | T | key | Text.\n";
+             return many;
+         }(),
+         good_image, good_gloss, "articles.txt:501: keyword \"key\" has more than 500 ids"},
     };
-    fs::path dir = fs::temp_directory_path() / ("mktitle_test_" + std::to_string(getpid()));
+    fs::path dir = fs::temp_directory_path() / ("quorvel_build_test_" + std::to_string(getpid()));
     auto run = [&](const std::string &articles, const std::string &images,
                    const std::string &glossary) {
         fs::remove_all(dir);
@@ -313,17 +333,21 @@ TEST(Generator, RefusesSourcesOutOfFormat)
         std::ofstream(dir / "src" / "articles.txt") << articles;
         std::ofstream(dir / "src" / "illustrations.txt") << images;
         std::ofstream(dir / "src" / "glossary.txt") << glossary;
-        std::string cmd = std::string(MKTITLE) + " " + (dir / "src").string() + " " +
+        fs::copy_file(bitmap_of(1010), dir / "src" / "5.bmp");
+        std::ofstream(dir / "src" / "bad.bmp") << "BM not a bitmap";
+        std::string cmd = std::string(QUORVEL_BIN) + " build " + (dir / "src").string() + " " +
                           (dir / "disc").string() + " 2>" + (dir / "err").string();
         return std::system(cmd.c_str());
     };
     ASSERT_EQ(run(good_article, good_image, good_gloss), 0) << slurp(dir / "err");
     EXPECT_EQ(slurp(dir / "disc" / "INDEX" / "dtxt.lnk"), "key,0\r\n");
     EXPECT_EQ(slurp(dir / "disc" / "INDEX" / "mapfile"), "d000,1,Title\r\n");
+    EXPECT_EQ(slurp(dir / "disc" / "dp" / "0000" / "0000005.bmp"), slurp(bitmap_of(1010)));
     for (const Case &c : cases) {
         EXPECT_NE(run(c.articles, c.images, c.glossary), 0) << c.what;
         EXPECT_NE(slurp(dir / "err").find(c.message), std::string::npos)
             << c.what << ": " << slurp(dir / "err");
+        EXPECT_FALSE(fs::exists(dir / "disc")) << c.what;
     }
     fs::remove_all(dir);
 }

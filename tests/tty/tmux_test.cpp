@@ -360,6 +360,7 @@ TEST(TtyProgram, InteractiveBook)
         // Back and Forward go through the pages turned to; the keyword is
         // selected after a lookup, so typing replaces it.
         {
+            {"", "● Nervous"},
             {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
             {"Down Down Enter", "The cerebellum  (page 3008)"},
             {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
@@ -372,10 +373,12 @@ TEST(TtyProgram, InteractiveBook)
         },
         // Ctrl+C once only beeps; twice, it quits; so does Ctrl+Q at once.
         {
+            {"", "● Nervous"},
             {"a C-c", "Keyword:       a "},
             {"C-c", "STATUS=0"},
         },
         {
+            {"", "● Nervous"},
             {"C-q", "STATUS=0"},
         },
         // Tab back into the body systems lands on the checked one (Down then
@@ -587,7 +590,7 @@ TEST(TtyProgram, ViewerSaysWhatItCannotShow)
             fs::temp_directory_path() / ("quorvel-tty-disc-" + std::to_string(::getpid()));
         fs::remove_all(disc);
         fs::copy(QUORVEL_TITLE, disc, fs::copy_options::recursive);
-        fs::path picture = disc / "DP" / "0003" / "0003010.bmp";
+        fs::path picture = disc / "dp" / "0003" / "0003010.bmp";
         if (c.remove)
             fs::remove(picture);
         else

@@ -1,17 +1,12 @@
-// mktitle: writes the sample title's disc from its UTF-8 sources.
+// mktitle: draws the sample title's pictures.
 //
-//   mktitle SOURCE_FOLDER DISC_FOLDER
+//   mktitle DRAWINGS OUTPUT_FOLDER
 //
-// Reads articles.txt, illustrations.txt and glossary.txt and writes, in the
-// disc's own formats (Windows ANSI bytes, CR LF line ends, keys in lower
-// case, lines sorted by key as unsigned bytes):
-//   INDEX/<x>txt.lnk, <x>img.lnk, <x>gls.lnk  for x = d m n r u
-//   INDEX/mapfile, INDEX/imgtit.map
-//   DP/<4 digits>/<7 digits>.bmp               one drawn bitmap per illustration
-//   BOOK/pages.txt                             the book's own pages
-// Anything the module's readers could not take (a line too long, a comma in
-// a key, a title over its record, a character without a Windows ANSI byte)
-// stops it with the source line named, so that a broken disc is never made.
+// Reads the drawings file (one picture a line: FILE FORMAT | LABEL |
+// DRAWING) and writes each picture as the bitmap file it names, in the
+// output folder; the title's illustration lines name those files, and
+// `quorvel build` copies them to the disc.  A drawing it cannot make stops
+// it with the line named.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -19,246 +14,40 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <optional>
+
+#include <win16/cp1252.h>
+
+#include "title_source.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSystems = "dmnru";
+using quorvel::source::fail;
+using quorvel::source::number;
+using quorvel::source::split;
+using quorvel::source::trim;
 
-struct SourceError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// ---- text ----------------------------------------------------------------
 
-[[noreturn]] void fail(const std::string &where, const std::string &what)
-{
-    throw SourceError(where + ": " + what);
-}
-
-// ---- text -------------------------------------------------------------
-
-// Code points of the bytes 0x80 to 0x9F of code page 1252 (0 where the
-// code page leaves a byte undefined).
-const char32_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-int ansi_byte(char32_t cp)
-{
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-        return static_cast<int>(cp);
-    }
-    for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] != 0 && kHigh[i] == cp) {
-            return 0x80 + i;
-        }
-    }
-    return -1;
-}
-
+// UTF-8 to the Windows 1252 bytes that a label is drawn from, by the layer's
+// own table.
 std::string to_ansi(const std::string &utf8, const std::string &where)
 {
-    std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > utf8.size()) {
-            fail(where, "malformed UTF-8");
-        }
-        char32_t cp = len == 1 ? b : b & (0x7F >> len);
-        for (int k = 1; k < len; ++k) {
-            auto c = static_cast<unsigned char>(utf8[i + k]);
-            if ((c & 0xC0) != 0x80) {
-                fail(where, "malformed UTF-8");
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        int byte = ansi_byte(cp);
-        if (byte < 0 || byte < 0x20) {
-            char hex[16];
-            std::snprintf(hex, sizeof(hex), "U+%04X", static_cast<unsigned>(cp));
-            fail(where, std::string("character ") + hex + " has no place on the disc");
-        }
-        out += static_cast<char>(byte);
-        i += len;
+    std::optional<std::string> ansi = win16::cp1252::from_utf8(utf8);
+    if (!ansi) {
+        fail(where, "a character of the label has no place in Windows 1252");
     }
-    return out;
-}
-
-// Lower case as the Windows ANSI character set has it.
-unsigned char ansi_lower(unsigned char c)
-{
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-        return c + 0x20;
-    }
-    switch (c) {
-    case 0x8A:
-        return 0x9A;
-    case 0x8C:
-        return 0x9C;
-    case 0x8E:
-        return 0x9E;
-    case 0x9F:
-        return 0xFF;
-    default:
-        return c;
-    }
-}
-
-std::string trim(const std::string &s)
-{
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) {
-        return "";
-    }
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
-std::vector<std::string> split(const std::string &s, char sep)
-{
-    std::vector<std::string> parts;
-    std::string cur;
-    std::istringstream in(s);
-    while (std::getline(in, cur, sep)) {
-        parts.push_back(trim(cur));
-    }
-    if (!s.empty() && s.back() == sep) {
-        parts.push_back("");
-    }
-    return parts;
-}
-
-// A source file's records: its lines that are neither blank nor comments,
-// each with its place for messages.
-std::vector<std::pair<std::string, std::string>> records(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw SourceError(file.string() + ": cannot be read");
-    }
-    std::vector<std::pair<std::string, std::string>> out;
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-        std::string t = trim(line);
-        if (!t.empty() && t[0] != '#') {
-            out.emplace_back(file.filename().string() + ":" + std::to_string(n), t);
-        }
-    }
-    return out;
+    return *ansi;
 }
 
 // A title as the map files hold it: "{82}" or "{83}" at its start becomes
-// that byte.
-std::string title_text(const std::string &utf8, const std::string &where)
-{
-    std::string mark;
-    std::string rest = utf8;
-    if (rest.rfind("{82}", 0) == 0 || rest.rfind("{83}", 0) == 0) {
-        mark = std::string(1, static_cast<char>(rest[2] == '2' ? 0x82 : 0x83));
-        rest = rest.substr(4);
-    }
-    if (rest.empty()) {
-        fail(where, "empty title");
-    }
-    return mark + to_ansi(rest, where);
-}
-
-std::string heading_of(const std::string &title)
-{
-    auto c = static_cast<unsigned char>(title[0]);
-    return c == 0x82 || c == 0x83 ? title.substr(1) : title;
-}
-
-std::string key_text(const std::string &utf8, const std::string &where)
-{
-    std::string key = to_ansi(utf8, where);
-    if (key.empty()) {
-        fail(where, "empty keyword");
-    }
-    if (key.find(',') != std::string::npos) {
-        fail(where, "keyword \"" + utf8 + "\" holds a comma");
-    }
-    for (char &c : key) {
-        c = static_cast<char>(ansi_lower(static_cast<unsigned char>(c)));
-    }
-    return key;
-}
-
-std::string systems_of(const std::string &letters, const std::string &where)
-{
-    if (letters.empty()) {
-        fail(where, "no body system");
-    }
-    for (char c : letters) {
-        if (kSystems.find(c) == std::string::npos) {
-            fail(where, std::string("unknown body system '") + c + "'");
-        }
-    }
-    return letters;
-}
-
-int number_of(const std::string &s, int lo, int hi, const std::string &where)
-{
-    if (s.empty() || s.size() > 6 ||
-        !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        fail(where, "\"" + s + "\" is not a number");
-    }
-    int v = std::stoi(s);
-    if (v < lo || v > hi) {
-        fail(where, s + " is out of range");
-    }
-    return v;
-}
-
-// ---- the disc's text files ---------------------------------------------
-
-// Keys and their ids, in the order that the readers rely on: by key, bytes
-// compared as unsigned values (std::string compares as memcmp does).
-using LinkTable = std::map<std::string, std::vector<int>>;
-
-void write_file(const fs::path &path, const std::string &bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-        throw SourceError(path.string() + ": cannot be written");
-    }
-}
-
-std::string link_file(const LinkTable &table, bool ascending_ids, const std::string &name)
-{
-    std::string out;
-    for (const auto &[key, ids0] : table) {
-        std::vector<int> ids = ids0;
-        if (ascending_ids) {
-            std::sort(ids.begin(), ids.end());
-            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        }
-        if (ids.size() > 500) {
-            fail(name, "keyword \"" + key + "\" has more than 500 ids");
-        }
-        std::string line = key;
-        for (int id : ids) {
-            line += "," + std::to_string(id);
-        }
-        line += "\r\n";
-        if (line.size() > 1023) {
-            fail(name, "the line of \"" + key + "\" is longer than 1023 bytes");
-        }
-        out += line;
-    }
-    return out;
-}
 
 // ---- pictures ------------------------------------------------------------
 
@@ -439,7 +228,7 @@ void draw(Canvas &cv, const std::string &shapes, const std::string &where)
             std::string s;
             in >> s;
             bool neg = !s.empty() && s[0] == '-';
-            return (neg ? -1 : 1) * number_of(neg ? s.substr(1) : s, 0, 9999, where);
+            return (neg ? -1 : 1) * number(neg ? s.substr(1) : s, 0, 9999, where);
         };
         auto col = [&]() {
             std::string s;
@@ -465,7 +254,7 @@ void draw(Canvas &cv, const std::string &shapes, const std::string &where)
             std::vector<std::pair<int, int>> pts;
             std::string sx, sy;
             while (in >> sx >> sy) {
-                pts.emplace_back(number_of(sx, 0, 9999, where), number_of(sy, 0, 9999, where));
+                pts.emplace_back(number(sx, 0, 9999, where), number(sy, 0, 9999, where));
             }
             if (pts.size() < 3) {
                 fail(where, "a polygon needs three points");
@@ -569,166 +358,32 @@ std::string bmp(const Canvas &cv, int bits, bool rle)
     return f + data;
 }
 
-std::string seven_digits(int id)
+void draw_pictures(const fs::path &drawings, const fs::path &out)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof(buf), "%07d", id);
-    return buf;
-}
-
-// ---- the title -------------------------------------------------------------
-
-struct Title {
-    std::map<char, LinkTable> txt, img;
-    std::map<char, std::map<std::string, std::string>> gls;  // key -> definition
-    std::string mapfile, pages;
-    std::map<int, std::string> images;  // id -> imgtit.map title
-};
-
-void read_articles(const fs::path &src, Title &t)
-{
-    std::set<int> pages_seen;
-    std::map<int, std::string> pages;
-    int id = 0;
-    for (const auto &[where, line] : records(src / "articles.txt")) {
+    for (const auto &[where, line] : quorvel::source::records(drawings)) {
         auto f = split(line, '|');
-        if (f.size() != 4) {
-            fail(where, "an article needs SYSTEMS PAGE | TITLE | KEYWORDS | TEXT");
+        if (f.size() != 3) {
+            fail(where, "a picture needs FILE FORMAT | LABEL | DRAWING");
         }
         std::istringstream head(f[0]);
-        std::string letters, page_s;
-        head >> letters >> page_s;
-        std::string systems = systems_of(letters, where);
-        int page = number_of(page_s, 1, 32767, where);
-        if (!pages_seen.insert(page).second) {
-            fail(where, "page " + page_s + " is used twice");
-        }
-        std::string title = title_text(f[1], where);
-        if (title.size() > 149) {
-            fail(where, "the title is longer than 149 characters");
-        }
-        char code[16];
-        std::snprintf(code, sizeof(code), "%c%03d", systems[0], id);
-        std::string mapline = std::string(code) + "," + std::to_string(page) + "," + title;
-        if (mapline.size() > 198) {
-            fail(where, "the mapfile line is longer than 198 characters");
-        }
-        t.mapfile += mapline + "\r\n";
-        for (const std::string &kw : split(f[2], ';')) {
-            std::string key = key_text(kw, where);
-            for (char s : systems) {
-                t.txt[s][key].push_back(id);
-            }
-        }
-        std::string text = to_ansi(f[3], where);
-        if (text.empty()) {
-            fail(where, "the page has no text");
-        }
-        pages[page] = std::to_string(page) + "," + heading_of(title) + "\r\n" + text + "\r\n\r\n";
-        ++id;
-    }
-    for (const auto &[page, block] : pages) {
-        t.pages += block;
-    }
-}
-
-void read_illustrations(const fs::path &src, const fs::path &disc, Title &t)
-{
-    for (const auto &[where, line] : records(src / "illustrations.txt")) {
-        auto f = split(line, '|');
-        if (f.size() != 4) {
-            fail(where, "an illustration needs SYSTEMS ID FORMAT | TITLE | KEYWORDS | DRAWING");
-        }
-        std::istringstream head(f[0]);
-        std::string letters, id_s, format;
-        head >> letters >> id_s >> format;
-        std::string systems = systems_of(letters, where);
-        int id = number_of(id_s, 0, 32767, where);
-        std::string title = title_text(f[1], where);
-        if (title.size() > 74) {
-            fail(where, "the title is longer than 74 characters");
-        }
-        if (!t.images.emplace(id, title).second) {
-            fail(where, "illustration " + id_s + " is there twice");
-        }
-        for (const std::string &kw : split(f[2], ';')) {
-            std::string key = key_text(kw, where);
-            for (char s : systems) {
-                t.img[s][key].push_back(id);
-            }
-        }
+        std::string file, format;
+        head >> file >> format;
         int bits = format == "4bit"                       ? 4
                    : format == "8bit" || format == "rle8" ? 8
                    : format == "24bit"                    ? 24
                                                           : 0;
-        if (bits == 0) {
+        if (file.empty() || bits == 0) {
             fail(where, "unknown bitmap format \"" + format + "\"");
         }
         Canvas cv;
-        draw(cv, f[3], where);
-        std::string label = heading_of(title);
+        draw(cv, f[2], where);
+        std::string label = to_ansi(f[1], where);
         cv.text((kWidth - static_cast<int>(label.size()) * 6) / 2, 6, label, 1);
         cv.line(1, 1, kWidth - 2, 1, 2, 11), cv.line(kWidth - 2, 1, kWidth - 2, kHeight - 2, 2, 11);
         cv.line(kWidth - 2, kHeight - 2, 1, kHeight - 2, 2, 11),
             cv.line(1, kHeight - 2, 1, 1, 2, 11);
-        std::string name = seven_digits(id);
-        write_file(disc / "DP" / name.substr(0, 4) / (name + ".bmp"),
-                   bmp(cv, bits, format == "rle8"));
+        quorvel::source::write_file(out / file, bmp(cv, bits, format == "rle8"));
     }
-}
-
-void read_glossary(const fs::path &src, Title &t)
-{
-    for (const auto &[where, line] : records(src / "glossary.txt")) {
-        auto f = split(line, '|');
-        if (f.size() != 3) {
-            fail(where, "a definition needs SYSTEMS | TERM | DEFINITION");
-        }
-        std::string systems = systems_of(f[0], where);
-        std::string key = key_text(f[1], where);
-        std::string definition = to_ansi(f[2], where);
-        if (definition.empty()) {
-            fail(where, "empty definition");
-        }
-        for (char s : systems) {
-            if (!t.gls[s].emplace(key, definition).second) {
-                fail(where, "term \"" + f[1] + "\" is defined twice");
-            }
-        }
-    }
-}
-
-void write_title(const fs::path &src, const fs::path &disc)
-{
-    for (const char *sub : {"INDEX", "DP", "BOOK"}) {
-        fs::remove_all(disc / sub);
-    }
-    Title t;
-    read_articles(src, t);
-    read_illustrations(src, disc, t);
-    read_glossary(src, t);
-    const fs::path index = disc / "INDEX";
-    for (char s : kSystems) {
-        std::string x(1, s);
-        write_file(index / (x + "txt.lnk"), link_file(t.txt[s], false, x + "txt.lnk"));
-        write_file(index / (x + "img.lnk"), link_file(t.img[s], true, x + "img.lnk"));
-        std::string gls;
-        for (const auto &[key, definition] : t.gls[s]) {
-            std::string line = key + "," + definition + "\r\n";
-            if (line.size() > 1023) {
-                fail(x + "gls.lnk", "the line of \"" + key + "\" is longer than 1023 bytes");
-            }
-            gls += line;
-        }
-        write_file(index / (x + "gls.lnk"), gls);
-    }
-    write_file(index / "mapfile", t.mapfile);
-    std::string imgtit;
-    for (const auto &[id, title] : t.images) {
-        imgtit += std::to_string(id) + "," + title + "\r\n";
-    }
-    write_file(index / "imgtit.map", imgtit);
-    write_file(disc / "BOOK" / "pages.txt", t.pages);
 }
 
 }  // namespace
@@ -736,11 +391,11 @@ void write_title(const fs::path &src, const fs::path &disc)
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::cerr << "usage: mktitle SOURCE_FOLDER DISC_FOLDER\n";
+        std::cerr << "usage: mktitle DRAWINGS OUTPUT_FOLDER\n";
         return 2;
     }
     try {
-        write_title(argv[1], argv[2]);
+        draw_pictures(argv[1], argv[2]);
     } catch (const std::exception &e) {
         std::cerr << "mktitle: " << e.what() << "\n";
         return 1;

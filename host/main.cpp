@@ -3,6 +3,7 @@
 //   quorvel [--title DIR] [--system N] [KEYWORD]   the interactive book
 //   quorvel run SCRIPT [--transcript FILE]         a scripted session
 //   quorvel lookup [--system N|all] [--json] KEYWORD   the hits, printed
+//   quorvel index [--system N|all] [PREFIX]         the keys, one a line
 //   quorvel check [TITLE] [--prefix DIR] [--json]  what the module would miss in a title
 //   quorvel build SOURCE DISC [--bitmaps DIR]      a title's index files from its source
 //
@@ -11,6 +12,7 @@
 #include "book.h"
 #include "build.h"
 #include "check.h"
+#include "keywords.h"
 #include "lookup.h"
 #include "run.h"
 #include "systems.h"
@@ -114,6 +116,25 @@ int main(int argc, char **argv)
         ->required()
         ->type_name("KEYWORD");
 
+    CLI::App *keys =
+        app.add_subcommand("index", "Print the title's keywords, one a line (for completion)");
+    std::string keys_systems = "all", keys_prefix;
+    keys->add_option("--system", keys_systems, "the body systems whose keys (default: all)")
+        ->type_name("N|NAME|all")
+        ->check(CLI::Validator(
+            [](std::string &value) -> std::string {
+                return quorvel::parse_systems(value, true)
+                           ? ""
+                           : quorvel::systems_usage(true) + ", not '" + value + "'";
+            },
+            ""));
+    fs::path keys_title;
+    CLI::Option *keys_title_given =
+        keys->add_option("--title", keys_title, "the title's root folder (holds INDEX and DP)")
+            ->type_name("DIR");
+    keys->add_option("prefix", keys_prefix, "only the keys that begin with this")
+        ->type_name("PREFIX");
+
     CLI::App *check =
         app.add_subcommand("check", "Read a title as the module would and report what it misses");
     std::string check_title = sample.string();
@@ -169,7 +190,10 @@ int main(int argc, char **argv)
     if (*lookup_title_given) {
         book.title = lookup_title;
     }
-    if (*title || *lookup_title_given) {
+    if (*keys_title_given) {
+        book.title = keys_title;
+    }
+    if (*title || *lookup_title_given || *keys_title_given) {
         std::error_code ec;
         if (!fs::is_directory(book.title, ec)) {
             std::cerr << "quorvel: --title " << book.title.string() << ": "
@@ -180,6 +204,10 @@ int main(int argc, char **argv)
     }
     if (*run) {
         return run_command(script, transcript, modules);
+    }
+    if (*keys) {
+        return quorvel::print_keyword_index(book.title, *quorvel::parse_systems(keys_systems, true),
+                                            keys_prefix);
     }
     if (*lookup) {
         found.title = book.title;

@@ -125,3 +125,45 @@ TEST(Lookup, ExitStatusAndMessages)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+        out.push_back(text.substr(at, nl - at));
+    return out;
+}
+
+// The keyword index: every key once, in the title's byte order, the prefix
+// lowered as the module lowers a keyword.
+TEST(Index, KeysOnceInTheTitlesOrder)
+{
+    Outcome all = quorvel("index");
+    ASSERT_EQ(all.status, 0) << all.out;
+    std::vector<std::string> keys = lines_of(all.out);
+    ASSERT_GT(keys.size(), 300u);
+    for (size_t i = 1; i < keys.size(); ++i)
+        EXPECT_LT(keys[i - 1], keys[i]) << "in byte order, each once";
+    const struct {
+        const char *args;
+        std::vector<std::string> keys;
+    } table[] = {
+        {"index --system respiratory he", {"heart", "heart & lungs"}},
+        {"index --system 4 HE", {"heart", "heart & lungs"}},
+        {"index PÉT", {"pétrissage"}},
+        {"index --system 1 heart", {"heartburn"}},
+        {"index xyzzy", {}},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.args);
+        Outcome r = quorvel(c.args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(lines_of(r.out), c.keys);
+    }
+    EXPECT_EQ(quorvel("index 'h✓'").status, 2);
+}
+
+}  // namespace

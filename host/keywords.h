@@ -1,0 +1,25 @@
+// The keyword index of a title: every key of the link files of the body
+// systems asked for (articles, illustrations and glossary together), each
+// once, in the order the title sorts them.  The module has no call for it;
+// it comes from the same reader of the index files as the title tools'.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+// The keys (Windows ANSI) of `systems` (1 to 5) in the title at `root`,
+// ascending in unsigned byte order, as the module's search expects them.
+std::vector<std::string> keyword_index(const std::filesystem::path &root,
+                                       const std::vector<int> &systems);
+
+// `quorvel index`: the keys that begin with `prefix` (UTF-8, compared after
+// lowering as the module lowers a keyword), one a line in UTF-8.  Returns 0,
+// or 2 with a message for a prefix that the title cannot hold.
+int print_keyword_index(const std::filesystem::path &root, const std::vector<int> &systems,
+                        std::string_view prefix);
+
+}  // namespace quorvel

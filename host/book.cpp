@@ -4,7 +4,9 @@
 #include "book.h"
 
 #include "names.h"
+#include "keywords.h"
 #include "systems.h"
+#include "title_index.h"
 
 #include <windows.h>
 #include <windowsx.h>
@@ -65,9 +67,14 @@ struct Book {
     std::map<int, Page> pages;
     HWND wnd = 0;
     int system = 3;
-    std::vector<int> history;  // every page turned to in this session, in order
-    size_t at = 0;             // the one shown is history[at - 1]; 0: none yet
+    std::filesystem::path title;  // the title's root folder
+    int suggested = 0;            // after a miss: the body system that has the keyword (F3)
+    std::vector<int> history;     // every page turned to in this session, in order
+    size_t at = 0;                // the one shown is history[at - 1]; 0: none yet
 } book;
+
+void look_up();
+void mark_checked_system(HWND wnd);
 
 // BOOK\pages.txt: for each page a line "ID,HEADING", its text on the lines
 // after it, and an empty line; Windows ANSI, CR LF.
@@ -152,6 +159,63 @@ void go(int step)
     show_page(book.history[book.at - 1]);
 }
 
+std::string hits_text(const KeywordHits &h)
+{
+    std::string text;
+    auto add = [&text](size_t n, const char *one, const char *many) {
+        if (n)
+            text += (text.empty() ? "" : ", ") + std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    add(h.articles, "article", "articles");
+    add(h.illustrations, "illustration", "illustrations");
+    if (h.glossary)
+        text += std::string(text.empty() ? "" : ", ") + "a glossary definition";
+    return text;
+}
+
+// A keyword without hits: where else the title has it (F3 looks there), or
+// the nearest keywords of the whole title.
+void show_miss()
+{
+    char typed[kKeywordSize];
+    GetDlgItemText(book.wnd, IDC_KEYWORD, typed, sizeof(typed));
+    const std::string keyword = index::lowered(typed);
+    std::string found;
+    book.suggested = 0;
+    for (int s = 1; s <= kSystemCount; ++s) {
+        if (s == book.system)
+            continue;
+        KeywordHits h = keyword_hits(book.title, s, keyword);
+        if (!h.any())
+            continue;
+        if (!book.suggested)
+            book.suggested = s;
+        found += (found.empty() ? "" : "; ") + system_title(s) + " (" + hits_text(h) + ")";
+    }
+    std::string heading = "Nothing in " + system_title(book.system) + ".";
+    if (!found.empty()) {
+        show_heading(heading, "Found in " + found + ".\r\n\r\nF3 looks it up in " +
+                                  system_title(book.suggested) + ".");
+        return;
+    }
+    std::string near;
+    for (const std::string &key : nearest_keys(book.title, keyword))
+        near += (near.empty() ? "" : ", ") + key;
+    show_heading(heading, near.empty()
+                              ? "No body system has this keyword."
+                              : "No body system has this keyword. The nearest: " + near + ".");
+}
+
+// F3 after a miss: the body system that has the keyword, looked up there.
+void look_where_found()
+{
+    if (!book.suggested)
+        return MessageBeep(0);
+    CheckRadioButton(book.wnd, IDC_SYSTEM1, IDC_SYSTEM1 + 4, INT(IDC_SYSTEM1 + book.suggested - 1));
+    mark_checked_system(book.wnd);
+    look_up();
+}
+
 // What a lookup ended with: a page to turn to; or, without one, the page
 // that was shown stays, and the heading says why when nothing was found.
 void show_result(int page_id, bool nothing_found)
@@ -159,9 +223,7 @@ void show_result(int page_id, bool nothing_found)
     if (page_id != 0)
         turn_to(page_id);
     else if (nothing_found)
-        show_heading(
-            std::string("Nothing was found for this keyword in ") + system_title(book.system) + ".",
-            "");
+        show_miss();
     else if (book.at == 0)
         show_heading("No page was chosen.", "");
 }
@@ -338,6 +400,7 @@ int run_book(const BookOptions &options)
     if (auto pages = win16::dos::resolve("E:\\BOOK\\pages.txt"))
         book.pages = read_pages(*pages);
     book.system = options.system;
+    book.title = options.title;
 
     win16::set_module_path({options.module_dir});
     std::string error;
@@ -384,6 +447,10 @@ int run_book(const BookOptions &options)
             if (book.wnd && msg.message == WM_SYSKEYDOWN &&
                 (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT)) {
                 go(msg.wParam == VK_LEFT ? -1 : +1);
+                continue;
+            }
+            if (book.wnd && msg.message == WM_KEYDOWN && msg.wParam == VK_F3) {
+                look_where_found();
                 continue;
             }
             if (book.wnd && IsDialogMessage(book.wnd, &msg))

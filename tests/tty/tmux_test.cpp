@@ -400,7 +400,21 @@ TEST(TtyProgram, InteractiveBook)
         // A keyword without hits shows no dialog: the book says so, here and
         // when the keyword comes with the command.
         {
-            {"z z z Enter", "Nothing was found for this"},
+            {"", "● Nervous"},
+            {"z z z Enter", "Nothing in Nervous."},
+            {"", "No body system has this"},
+            {"Escape", "STATUS=0"},
+        },
+        // A miss says where else the title has the keyword, and F3 looks
+        // there; a keyword that no body system has offers the nearest ones.
+        {
+            {"", "● Nervous"},
+            {"h e a r t Enter", "Found in Respiratory (1"},
+            {"F3", "Zavizur ed aza Didez Adoz"},
+            {"Down Enter", "(page 4028)"},
+            {"", "● Respiratory"},
+            {"BSpace BSpace BSpace BSpace BSpace m u s l e Enter", "The nearest:"},
+            {"", "muscle"},
             {"Escape", "STATUS=0"},
         },
     };

@@ -521,6 +521,8 @@ typedef struct tagCREATESTRUCT {
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
 #define VK_DELETE 0x2E
+#define VK_F1 0x70
+#define VK_F3 0x72
 #define VK_F4 0x73
 
 /* Mouse key states in wParam */

@@ -1,4 +1,4 @@
-// The article map reader on any "mapfile" and id list, every record checked
+// The article map reader on any "mapfile", id list and fault, every record checked
 // against a reference reader written here from the format's rules as the
 // reader documents them: the file read as text (CR LF a newline, 0x1A its
 // end), a line selected by its number from 0 and read whole; commas before

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 
 namespace quorvel {
 
@@ -13,5 +14,10 @@ namespace quorvel {
 // be used.
 int run_script(const std::filesystem::path &script, std::ostream &transcript,
                const std::filesystem::path &module_dir);
+
+// The same for a script's text, played as if read from `script` (absolute;
+// its folder is where mounts start, and it need not exist).
+int run_script_text(const std::string &text, const std::filesystem::path &script,
+                    std::ostream &transcript, const std::filesystem::path &module_dir);
 
 }  // namespace quorvel

@@ -282,9 +282,15 @@ int run_script(const fs::path &script, std::ostream &transcript, const fs::path 
     }
     std::ostringstream text;
     text << in.rdbuf();
+    return run_script_text(text.str(), fs::absolute(script), transcript, module_dir);
+}
+
+int run_script_text(const std::string &text, const fs::path &script, std::ostream &transcript,
+                    const fs::path &module_dir)
+{
     win16::set_module_path({module_dir});
-    Session session(transcript, fs::absolute(script));
-    return session.run(parse_script(text.str()));
+    Session session(transcript, script);
+    return session.run(parse_script(text));
 }
 
 }  // namespace quorvel

@@ -5,10 +5,8 @@
 #include <win16/dos.h>
 #include <win16/journal.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace fuzz_title {
 namespace {
@@ -17,36 +15,30 @@ namespace {
 // note of them, so that a long run stays flat in memory.
 class Silent : public win16::Journal {};
 
-const std::filesystem::path &folder()
+// The title lives on a memory drive: a run writes no file, and an
+// execution costs no system call.
+void set_up()
 {
-    static const std::filesystem::path dir = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz_title.XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            std::abort();
+    static const bool done = [] {
         static Silent silent;
         win16::set_journal(&silent);
-        win16::dos::mount('Q', tmpl);
+        win16::dos::mount_memory('Q');
         std::strcpy(tLinkFile, "Q:\\dtxt.lnk");
         std::strcpy(iLinkFile, "Q:\\dimg.lnk");
         std::strcpy(gLinkFile, "Q:\\dgls.lnk");
         std::strcpy(tMapFile, "Q:\\mapfile");
         std::strcpy(iMapFile, "Q:\\imgtit.map");
-        std::atexit([] {
-            if (auto d = win16::dos::mounted_folder('Q'))
-                std::filesystem::remove_all(*d);
-        });
-        return std::filesystem::path(tmpl);
+        return true;
     }();
-    return dir;
+    (void)done;
 }
 
 }  // namespace
 
 void write(const char *name, std::string_view bytes)
 {
-    std::string path = (folder() / name).string();
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+    set_up();
+    if (!win16::dos::put_file('Q', name, bytes))
         std::abort();
 }
 

@@ -1,6 +1,6 @@
-// What every reader's fuzz target shares: a title folder mounted as drive
-// Q: with the module's five paths pointing into it, and the input split
-// into its parts.
+// What every reader's fuzz target shares: a title on the memory drive Q:
+// with the module's five paths pointing into it, and the input split into
+// its parts.
 #pragma once
 
 #include <windows.h>
@@ -13,8 +13,8 @@
 
 namespace fuzz_title {
 
-// Sets the folder up on the first call; then writes `bytes` as the file
-// `name` of it.
+// Sets the drive up on the first call; then gives it the file `name`
+// holding `bytes`.
 void write(const char *name, std::string_view bytes);
 
 // A keyword: the input up to its first newline, which the rest follows.

@@ -35,7 +35,11 @@ public:
 
 class Streams : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(win16::dos::mount('E', disc.root())); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(win16::dos::mount('E', disc.root()));
+        ASSERT_TRUE(win16::dos::mount_memory('M'));
+    }
     void TearDown() override
     {
         faults::heal();
@@ -43,11 +47,16 @@ protected:
         win16::dos::unmount_all();
     }
 
-    // Every line that fgets gives with size n, until it returns NULL.
-    std::vector<std::string> lines(std::string_view bytes, const char *mode, int n)
+    // Every line that fgets gives with size n, until it returns NULL, of a
+    // file on the disc E: or the memory drive M:.
+    std::vector<std::string> lines(std::string_view bytes, const char *mode, int n,
+                                   char drive = 'E')
     {
-        disc.write("FILE.TXT", bytes);
-        crt::Stream *fp = crt::fopen("E:\\FILE.TXT", mode);
+        if (drive == 'M')
+            EXPECT_TRUE(win16::dos::put_file('M', "FILE.TXT", bytes));
+        else
+            disc.write("FILE.TXT", bytes);
+        crt::Stream *fp = crt::fopen((std::string(1, drive) + ":\\FILE.TXT").c_str(), mode);
         EXPECT_NE(fp, nullptr);
         std::vector<std::string> got;
         std::string buf(static_cast<size_t>(n), '#');
@@ -135,10 +144,12 @@ std::string shown(const Lines &ls)
 
 TEST_F(Streams, ModesAndLineReads)
 {
-    for (const ModeCase &c : kModes) {
-        Lines got = lines(c.bytes, c.mode, c.n);
-        EXPECT_TRUE(got == c.expected)
-            << c.what << ": got " << shown(got) << "expected " << shown(c.expected);
+    for (char drive : {'E', 'M'}) {
+        for (const ModeCase &c : kModes) {
+            Lines got = lines(c.bytes, c.mode, c.n, drive);
+            EXPECT_TRUE(got == c.expected) << drive << ": " << c.what << ": got " << shown(got)
+                                           << "expected " << shown(c.expected);
+        }
     }
 }
 
@@ -152,17 +163,19 @@ TEST_F(Streams, LargeFileArrivesWhole)
         bytes += line + "\r\n";
         as_text += line + "\n";
     }
-    for (int n : {1024, 200, 7}) {
-        std::string joined;
-        for (const std::string &l : lines(bytes, "rb", n)) {
-            joined += l;
+    for (char drive : {'E', 'M'}) {
+        for (int n : {1024, 200, 7}) {
+            std::string joined;
+            for (const std::string &l : lines(bytes, "rb", n, drive)) {
+                joined += l;
+            }
+            EXPECT_TRUE(joined == bytes) << drive << ": rb, size " << n;
+            joined.clear();
+            for (const std::string &l : lines(bytes, "rt", n, drive)) {
+                joined += l;
+            }
+            EXPECT_TRUE(joined == as_text) << drive << ": rt, size " << n;
         }
-        EXPECT_TRUE(joined == bytes) << "rb, size " << n;
-        joined.clear();
-        for (const std::string &l : lines(bytes, "rt", n)) {
-            joined += l;
-        }
-        EXPECT_TRUE(joined == as_text) << "rt, size " << n;
     }
 }
 
@@ -304,6 +317,57 @@ TEST_F(Streams, WriteModesAreRefused)
     EXPECT_EQ(crt::fopen(nullptr, "rb"), nullptr);
     EXPECT_EQ(crt::fopen("E:\\KEEP.TXT", nullptr), nullptr);
     EXPECT_EQ(crt::fclose(nullptr), -1);
+}
+
+// A memory drive's files are found as a disc's are, read and rewound the
+// same, and go with the drive.
+TEST_F(Streams, MemoryDriveFindsAndReadsItsFiles)
+{
+    ASSERT_TRUE(win16::dos::put_file('m', "INDEX\\MapFile", "zero\r\none\r\n"));
+    struct Case {
+        const char *path;
+        bool found;
+    } table[] = {
+        {"M:\\INDEX\\MAPFILE", true},
+        {"m:\\index\\mapfile", true},
+        {"M:/index/mapfile", true},
+        {"M:\\INDEX\\..\\INDEX\\.\\mapfile", true},
+        {"M:\\..\\INDEX\\mapfile", true},
+        {"M:\\MAPFILE", false},
+        {"M:\\INDEX", false},
+        {"N:\\INDEX\\MAPFILE", false},
+    };
+    for (const Case &c : table) {
+        crt::Stream *fp = crt::fopen(c.path, "rt");
+        EXPECT_EQ(fp != nullptr, c.found) << c.path;
+        if (fp) {
+            EXPECT_EQ(next_line(fp), "zero\n") << c.path;
+            crt::fclose(fp);
+        }
+    }
+
+    crt::Stream *fp = crt::fopen("M:\\INDEX\\MAPFILE", "rt");
+    ASSERT_NE(fp, nullptr);
+    ASSERT_TRUE(win16::dos::put_file('M', "index\\mapfile", "new\r\n"));
+    EXPECT_EQ(next_line(fp), "zero\n") << "an open stream keeps what it opened";
+    EXPECT_EQ(next_line(fp), "one\n");
+    crt::rewind(fp);
+    EXPECT_EQ(next_line(fp), "zero\n");
+    faults::fail_next_rewind();
+    EXPECT_EQ(crt::fseek(fp, 0, SEEK_SET), -1);
+    EXPECT_EQ(crt::fclose(fp), 0);
+    fp = crt::fopen("M:\\INDEX\\MAPFILE", "rt");
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(next_line(fp), "new\n") << "the file was replaced";
+    crt::fclose(fp);
+
+    EXPECT_FALSE(win16::dos::put_file('E', "X", "disc")) << "E: is a folder";
+    ASSERT_TRUE(win16::dos::mount('M', disc.root()));
+    EXPECT_EQ(crt::fopen("M:\\INDEX\\MAPFILE", "rt"), nullptr) << "a folder replaced it";
+    EXPECT_FALSE(win16::dos::put_file('M', "X", "x"));
+    ASSERT_TRUE(win16::dos::mount_memory('M'));
+    EXPECT_EQ(crt::fopen("M:\\INDEX\\MAPFILE", "rt"), nullptr) << "a new memory drive is empty";
+    EXPECT_FALSE(win16::dos::mount_memory('1'));
 }
 
 }  // namespace

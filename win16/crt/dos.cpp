@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -18,6 +19,9 @@ namespace {
 
 std::mutex table_lock;
 std::array<std::optional<fs::path>, 26> table;
+// The memory drives: folded path below the root -> the file's bytes.
+using MemoryDrive = std::map<std::string, std::shared_ptr<const std::string>>;
+std::array<std::optional<MemoryDrive>, 26> memory;
 
 int drive_index(char letter)
 {
@@ -76,6 +80,55 @@ std::optional<fs::path> find_entry(const fs::path &folder, std::string_view dos_
     return found;
 }
 
+// The names of a path below a drive's root, "." skipped and ".." going up
+// (never above the root).
+std::vector<std::string_view> path_names(std::string_view dos_path)
+{
+    std::vector<std::string_view> names;
+    size_t start = 0;
+    while (start <= dos_path.size()) {
+        size_t end = dos_path.find_first_of("\\/", start);
+        if (end == std::string_view::npos) {
+            end = dos_path.size();
+        }
+        std::string_view name = dos_path.substr(start, end - start);
+        if (name == "..") {
+            if (!names.empty()) {
+                names.pop_back();
+            }
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        start = end + 1;
+    }
+    return names;
+}
+
+// The key of a file of a memory drive: its names folded, joined by "\".
+std::string memory_key(std::string_view dos_path)
+{
+    std::string key;
+    for (std::string_view name : path_names(dos_path)) {
+        if (!key.empty()) {
+            key += '\\';
+        }
+        key += folded(name);
+    }
+    return key;
+}
+
+// The drive letter of a DOS path, which it takes off the path; C: when the
+// path has none.
+char take_drive(std::string_view &dos_path)
+{
+    if (dos_path.size() >= 2 && dos_path[1] == ':') {
+        char drive = dos_path[0];
+        dos_path.remove_prefix(2);
+        return drive;
+    }
+    return 'C';
+}
+
 bool is_within(const fs::path &root, const fs::path &p)
 {
     auto r = root.begin();
@@ -101,6 +154,7 @@ bool mount(char letter, const fs::path &folder)
     }
     std::lock_guard<std::mutex> hold(table_lock);
     table[i] = folder;
+    memory[i].reset();
     return true;
 }
 
@@ -110,6 +164,7 @@ void unmount(char letter)
     if (i >= 0) {
         std::lock_guard<std::mutex> hold(table_lock);
         table[i].reset();
+        memory[i].reset();
     }
 }
 
@@ -117,6 +172,7 @@ void unmount_all()
 {
     std::lock_guard<std::mutex> hold(table_lock);
     table.fill(std::nullopt);
+    memory.fill(std::nullopt);
 }
 
 std::optional<fs::path> mounted_folder(char letter)
@@ -134,33 +190,12 @@ std::optional<fs::path> resolve(std::string_view dos_path, bool must_exist)
     if (dos_path.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
-    char drive = 'C';
-    if (dos_path.size() >= 2 && dos_path[1] == ':') {
-        drive = dos_path[0];
-        dos_path.remove_prefix(2);
-    }
+    char drive = take_drive(dos_path);
     std::optional<fs::path> root = mounted_folder(drive);
     if (!root) {
         return std::nullopt;
     }
-
-    std::vector<std::string_view> names;
-    size_t start = 0;
-    while (start <= dos_path.size()) {
-        size_t end = dos_path.find_first_of("\\/", start);
-        if (end == std::string_view::npos) {
-            end = dos_path.size();
-        }
-        std::string_view name = dos_path.substr(start, end - start);
-        if (name == "..") {
-            if (!names.empty()) {
-                names.pop_back();
-            }
-        } else if (!name.empty() && name != ".") {
-            names.push_back(name);
-        }
-        start = end + 1;
-    }
+    std::vector<std::string_view> names = path_names(dos_path);
 
     // Each name is looked up as an entry of the folder before it; the walk
     // only descends.  Symbolic links inside the drive are followed, but the
@@ -186,6 +221,43 @@ std::optional<fs::path> resolve(std::string_view dos_path, bool must_exist)
         return std::nullopt;
     }
     return here;
+}
+
+bool mount_memory(char letter)
+{
+    int i = drive_index(letter);
+    if (i < 0) {
+        return false;
+    }
+    std::lock_guard<std::mutex> hold(table_lock);
+    table[i].reset();
+    memory[i].emplace();
+    return true;
+}
+
+bool put_file(char letter, std::string_view path, std::string_view bytes)
+{
+    int i = drive_index(letter);
+    std::lock_guard<std::mutex> hold(table_lock);
+    if (i < 0 || !memory[i]) {
+        return false;
+    }
+    (*memory[i])[memory_key(path)] = std::make_shared<const std::string>(bytes);
+    return true;
+}
+
+std::shared_ptr<const std::string> memory_file(std::string_view dos_path)
+{
+    if (dos_path.find('\0') != std::string_view::npos) {
+        return nullptr;
+    }
+    int i = drive_index(take_drive(dos_path));
+    std::lock_guard<std::mutex> hold(table_lock);
+    if (i < 0 || !memory[i]) {
+        return nullptr;
+    }
+    auto it = memory[i]->find(memory_key(dos_path));
+    return it == memory[i]->end() ? nullptr : it->second;
 }
 
 }  // namespace win16::dos

@@ -35,10 +35,12 @@ constexpr char kCtrlZ = 0x1A;
 }  // namespace
 
 struct Stream {
-    int fd = -1;
-    bool text = false;    // CR LF reads as LF, 0x1A ends the file
-    bool at_end = false;  // a read found the end of the file
-    bool failed = false;  // a read failed (or a fault said so)
+    int fd = -1;                             // a host file's, or -1
+    std::shared_ptr<const std::string> mem;  // or a memory drive's file
+    size_t mem_pos = 0;                      // mem: the next byte to read
+    bool text = false;                       // CR LF reads as LF, 0x1A ends the file
+    bool at_end = false;                     // a read found the end of the file
+    bool failed = false;                     // a read failed (or a fault said so)
     bool ctrl_z = false;  // text mode met 0x1A: nothing more to read until a rewind
     int read_limit = -1;  // fgets calls allowed before they fail; -1: any
     long line_reads = 0;  // fgets calls so far
@@ -63,9 +65,15 @@ struct Stream {
             return false;
         }
         ssize_t n;
-        do {
-            n = ::read(fd, buf.get(), kBufferSize);
-        } while (n < 0 && errno == EINTR);
+        if (mem) {
+            n = static_cast<ssize_t>(std::min(kBufferSize, mem->size() - mem_pos));
+            std::memcpy(buf.get(), mem->data() + mem_pos, static_cast<size_t>(n));
+            mem_pos += static_cast<size_t>(n);
+        } else {
+            do {
+                n = ::read(fd, buf.get(), kBufferSize);
+            } while (n < 0 && errno == EINTR);
+        }
         if (n <= 0) {
             (n < 0 ? failed : at_end) = true;
             return false;
@@ -197,18 +205,23 @@ Stream *fopen(const char *path, const char *mode)
     std::string_view m = mode ? mode : "";
     Mode kind = parse_mode(m);
     int fd = -1;
+    std::shared_ptr<const std::string> mem;
     if (path && kind != Mode::kBad && !faults::open_fails(p)) {
-        fd = open_host_file(p);
+        mem = dos::memory_file(p);
+        if (!mem) {
+            fd = open_host_file(p);
+        }
     }
     {
         CallerScope caller(__builtin_return_address(0));
-        journal().file_open(p, m, fd >= 0);
+        journal().file_open(p, m, fd >= 0 || mem);
     }
-    if (fd < 0) {
+    if (fd < 0 && !mem) {
         return nullptr;
     }
     Stream *fp = new Stream;
     fp->fd = fd;
+    fp->mem = std::move(mem);
     fp->text = kind == Mode::kText;
     fp->read_limit = faults::read_limit(p);
     return fp;
@@ -278,9 +291,10 @@ namespace {
 
 int seek_to_start(Stream *fp)
 {
-    if (faults::take_rewind() || ::lseek(fp->fd, 0, SEEK_SET) != 0) {
+    if (faults::take_rewind() || (!fp->mem && ::lseek(fp->fd, 0, SEEK_SET) != 0)) {
         return -1;
     }
+    fp->mem_pos = 0;
     fp->pos = fp->len = 0;
     fp->at_end = false;
     fp->ctrl_z = false;
@@ -319,7 +333,7 @@ int fclose(Stream *fp)
     int fd = fp->fd;
     fp->fd = -1;
     delete fp;
-    return ::close(fd) == 0 ? 0 : -1;
+    return fd < 0 || ::close(fd) == 0 ? 0 : -1;
 }
 
 int feof(Stream *fp)

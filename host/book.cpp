@@ -320,6 +320,10 @@ LRESULT FAR PASCAL book_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
             look_up();
             return 0;
         case IDCANCEL:
+            // Escape clears the keyword, for the next one; it never quits.
+            SetDlgItemText(wnd, IDC_KEYWORD, "");
+            SetFocus(GetDlgItem(wnd, IDC_KEYWORD));
+            return 0;
         case IDC_QUIT:
             DestroyWindow(wnd);
             return 0;

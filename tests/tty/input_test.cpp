@@ -75,19 +75,24 @@ TEST(TtyInput, CharactersWithoutAnAnsiByteAreDropped)
     EXPECT_FALSE(fe.has_pending());
 }
 
+// Escape closes a secondary window (owned: a popup, a picture) as Alt+F4
+// does, cancels a dialog, and is itself in a main window.
 TEST(TtyInput, EscapeClosesAPopupButCancelsADialog)
 {
     struct Case {
         win16::Part frame;
+        unsigned state;
         WORD vk;
         bool alt;
     } table[] = {
-        {win16::Part::DialogFrame, VK_ESCAPE, false},
-        {win16::Part::WindowFrame, VK_F4, true},
+        {win16::Part::DialogFrame, win16::kActive, VK_ESCAPE, false},
+        {win16::Part::DialogFrame, win16::kActive | win16::kOwned, VK_ESCAPE, false},
+        {win16::Part::WindowFrame, win16::kActive | win16::kOwned, VK_F4, true},
+        {win16::Part::WindowFrame, win16::kActive, VK_ESCAPE, false},
     };
     for (const Case &c : table) {
         TtyFrontEnd fe;
-        fe.part(RECT{100, 150, 450, 350}, win16::PartInfo{c.frame, win16::kActive, "HEART"},
+        fe.part(RECT{100, 150, 450, 350}, win16::PartInfo{c.frame, c.state, "HEART"},
                 RECT{0, 0, 640, 480});
         fe.decode_key(27, false, false);
         std::vector<InputEvent> ev = drain(fe);

@@ -355,7 +355,10 @@ TEST(TtyProgram, InteractiveBook)
             {"Enter", "Zavizur ed aza Didez Adoz"},
             {"Escape", "The cerebellum  (page 3008)"},
             {"", "Zavizur ed aza Didez Adoz", false},
-            {"Escape", "STATUS=0"},
+            // Escape in the book clears the keyword and keeps the book open.
+            {"Escape", "Keyword:                  "},
+            {"", "The cerebellum  (page 3008)"},
+            {"C-q", "STATUS=0"},
         },
         // Back and Forward go through the pages turned to; the keyword is
         // selected after a lookup, so typing replaces it.
@@ -369,7 +372,7 @@ TEST(TtyProgram, InteractiveBook)
             // the focus goes on to Forward.
             {"Tab Tab Tab Enter", "The cerebellum  (page 3008)"},
             {"Enter", "The brain  (page"},
-            {"Escape", "STATUS=0"},
+            {"C-q", "STATUS=0"},
         },
         // Ctrl+C once only beeps; twice, it quits; so does Ctrl+Q at once.
         {
@@ -387,7 +390,7 @@ TEST(TtyProgram, InteractiveBook)
             {"", "● Nervous"},
             {"Tab Tab Tab Down", "● Respiratory"},
             {"Tab BTab Down", "● Urinary"},
-            {"Escape", "STATUS=0"},
+            {"C-q", "STATUS=0"},
         },
         // A keyword as long as the module keeps shows whole in its field;
         // what is typed beyond it is refused.
@@ -395,7 +398,7 @@ TEST(TtyProgram, InteractiveBook)
             {"-l abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVW0123456789",
              "Keyword:       abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVW "},
             {"", "VW0", false},
-            {"Escape", "STATUS=0"},
+            {"C-q", "STATUS=0"},
         },
         // A keyword without hits shows no dialog: the book says so, here and
         // when the keyword comes with the command.
@@ -403,7 +406,7 @@ TEST(TtyProgram, InteractiveBook)
             {"", "● Nervous"},
             {"z z z Enter", "Nothing in Nervous."},
             {"", "No body system has this"},
-            {"Escape", "STATUS=0"},
+            {"C-q", "STATUS=0"},
         },
         // A miss says where else the title has the keyword, and F3 looks
         // there; a keyword that no body system has offers the nearest ones.
@@ -415,7 +418,7 @@ TEST(TtyProgram, InteractiveBook)
             {"", "● Respiratory"},
             {"BSpace BSpace BSpace BSpace BSpace m u s l e Enter", "The nearest:"},
             {"", "muscle"},
-            {"Escape", "STATUS=0"},
+            {"C-q", "STATUS=0"},
         },
     };
     for (const auto &steps : sessions) {

@@ -112,9 +112,12 @@ TEST(TtyPopup, ClosedByItsSystemMenuBoxOrEscape)
         fe.set_terminal_size(80, 25);
         win16::set_front_end(&fe);
         g_destroyed = false;
+        // A popup of a main window, as the glossary's is of the dialog.
+        HWND owner = CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0,
+                                  nullptr);
         HWND w = CreateWindow("TtyPopupTest", "CEREBELLUM",
                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 150, 350, 200,
-                              0, 0, 0, nullptr);
+                              owner, 0, 0, nullptr);
         ASSERT_NE(w, 0);
         pump(fe);  // paints it
         POINT v = fe.view_origin();
@@ -136,6 +139,7 @@ TEST(TtyPopup, ClosedByItsSystemMenuBoxOrEscape)
         EXPECT_TRUE(g_destroyed);
         if (!g_destroyed)
             DestroyWindow(w);
+        DestroyWindow(owner);
         win16::set_front_end(nullptr);
     }
 }

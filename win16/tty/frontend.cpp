@@ -435,10 +435,11 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
         push_key(VK_BACK, '\b', false, false, alt);
         return;
     case 27: {
-        // Escape closes a window that is not a dialog as Alt+F4 does; a
-        // dialog takes it as Cancel.
+        // Escape closes a secondary window that is not a dialog (a popup,
+        // a picture) as Alt+F4 does; a dialog takes it as Cancel, and a main
+        // window as the key it is.
         const Frame *f = active_frame();
-        if (f && !f->dialog)
+        if (f && !f->dialog && f->owned)
             push_key(VK_F4, 0, false, false, true);
         else
             push_key(VK_ESCAPE, '\x1b', false, false, false);

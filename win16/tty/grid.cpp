@@ -430,7 +430,8 @@ void TtyFrontEnd::draw_frame(const PartCall &call)
         put_text(bar_area, col, box.top, std::u32string_view(cap).substr(0, size_t(len)), ink, bar,
                  active ? kAttrBold : 0, hit);
     }
-    remember(Frame{r, box, true, info.part == Part::DialogFrame, active});
+    remember(
+        Frame{r, box, true, info.part == Part::DialogFrame, active, (info.state & kOwned) != 0});
 }
 
 // A thin border lies on the cells just outside the first line of what the
@@ -451,7 +452,7 @@ void TtyFrontEnd::draw_border(const PartCall &call)
         gclip.top = std::min(clip.top, grown.top);
     CellRect a = drawable(grown, gclip);
     draw_box(box, a, false, kBlack, kWhite, call.dim, call.hit);
-    remember(Frame{r, box, false, false, false});
+    remember(Frame{r, box, false, false, false, false});
 }
 
 void TtyFrontEnd::draw_push_button(const PartCall &call)

@@ -199,6 +199,8 @@ void draw_nonclient(Wnd &w)
         state |= kActive;
     if (w.style & WS_DISABLED)
         state |= kDisabled;
+    if (!child && w.owner)
+        state |= kOwned;
     if (caption || dialog_frame) {
         PartInfo frame = part(dialog_frame ? Part::DialogFrame : Part::WindowFrame, state);
         frame.caption = w.text;

@@ -46,6 +46,7 @@ enum PartState : unsigned {
     kFocused = 1u << 3,
     kDefault = 1u << 4,  // the default push button
     kActive = 1u << 5,   // the active window's frame
+    kOwned = 1u << 6,    // a top-level frame whose window has an owner: a secondary window
 };
 
 struct PartInfo {

@@ -116,6 +116,7 @@ private:
         bool window;     // a top-level frame (not a child's thin border)
         bool dialog;     // a dialog's modal frame
         bool active;
+        bool owned;  // a secondary window's: its window has an owner
     };
     // A label that a button's part said it writes (PartInfo::caption); the
     // text that is that label takes the cells the terminal gives it.

@@ -1,6 +1,7 @@
 // quorvel: the book stand-in.
 //
-//   quorvel [--title DIR] [--system N] [KEYWORD]   the interactive book
+//   quorvel [--title DIR] [--system N] [--ui window|terminal] [--scale N] [KEYWORD]
+//                                                  the interactive book
 //   quorvel run SCRIPT [--transcript FILE]         a scripted session
 //
 // The program finds its modules and the sample title relative to its own
@@ -74,6 +75,15 @@ int main(int argc, char **argv)
                 return "the body system is a number from 1 to 5, not '" + value + "'";
             },
             ""));
+    app.add_option("--ui", book.ui,
+                   "where the book shows: window or terminal (default: QUORVEL_UI, else the window "
+                   "where a display is named)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"window", "terminal"}));
+    app.add_option("--scale", book.scale,
+                   "the window's pixels per screen pixel (default: the largest that fits)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 16));
     app.add_option("keyword", keyword, "look this keyword up at once")->type_name("KEYWORD");
 
     CLI::App *run = app.add_subcommand("run", "Play a session script and write its transcript");

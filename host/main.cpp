@@ -2,7 +2,8 @@
 //
 //   quorvel [--title DIR] [--system N] [--ui window|terminal] [--scale N] [KEYWORD]
 //                                                  the interactive book
-//   quorvel run SCRIPT [--transcript FILE]         a scripted session
+//   quorvel run SCRIPT [--transcript FILE] [--screens DIR [--scale N]]
+//                                                  a scripted session
 //
 // The program finds its modules and the sample title relative to its own
 // executable, in the build tree and after installation alike.
@@ -27,10 +28,11 @@ fs::path prefix()
     return ec ? fs::current_path() : exe.parent_path().parent_path();
 }
 
-int run_command(const fs::path &script, const std::string &transcript, const fs::path &modules)
+int run_command(const fs::path &script, const std::string &transcript, const fs::path &modules,
+                const fs::path &screens, int scale)
 {
     if (transcript.empty() || transcript == "-") {
-        return quorvel::run_script(script, std::cout, modules);
+        return quorvel::run_script(script, std::cout, modules, screens, scale);
     }
     std::ofstream out(transcript, std::ios::binary | std::ios::trunc);
     if (!out) {
@@ -38,7 +40,7 @@ int run_command(const fs::path &script, const std::string &transcript, const fs:
                   << std::strerror(errno) << "\n";
         return 1;
     }
-    return quorvel::run_script(script, out, modules);
+    return quorvel::run_script(script, out, modules, screens, scale);
 }
 
 }  // namespace
@@ -90,6 +92,15 @@ int main(int argc, char **argv)
     std::string script, transcript;
     run->add_option("script", script, "the session script")->required();
     run->add_option("--transcript", transcript, "where the transcript goes ('-': standard output)");
+    std::string screens;
+    run->add_option("--screens", screens,
+                    "also show the session on the window offscreen and write its screens here "
+                    "as PNG files")
+        ->type_name("DIR");
+    int screen_scale = 1;
+    run->add_option("--scale", screen_scale, "the screens' pixels per screen pixel (default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 16));
 
     try {
         app.parse(argc, argv);
@@ -109,7 +120,7 @@ int main(int argc, char **argv)
         }
     }
     if (*run) {
-        return run_command(script, transcript, modules);
+        return run_command(script, transcript, modules, screens, screen_scale);
     }
     if (!keyword.empty()) {
         book.keyword = keyword;

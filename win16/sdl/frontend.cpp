@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <deque>
 
@@ -595,6 +596,19 @@ bool SdlFrontEnd::open(const Options &options, std::string &error)
         return false;
     }
     m.video = true;
+    // Where no display works SDL falls back to drawing nowhere: a window
+    // nobody sees would wait for input for ever.  Only a user who asks for
+    // such a driver by name gets it.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    const char *asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strcmp(asked, driver) == 0)) {
+        error =
+            "no window can be opened: there is no display (DISPLAY and WAYLAND_DISPLAY name "
+            "none that works)";
+        close();
+        return false;
+    }
     if (options.scale <= 0) {
         SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
         SDL_GetDisplayUsableBounds(0, &usable);

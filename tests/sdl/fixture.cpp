@@ -118,8 +118,15 @@ void Session::SetUp()
         return;
     dir = fs::temp_directory_path() / ("sdl_test_" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    write(dir / "INDEX" / "mapfile", "a0,1001,Heart\r\na1,1002,Heart valves\r\na2,1003,Lung\r\n");
-    write(dir / "INDEX" / "ntxt.lnk", "heart,0,1,\r\nlung,2,\r\n");
+    std::string mapfile = "a0,1001,Heart\r\na1,1002,Heart valves\r\na2,1003,Lung\r\n";
+    std::string many = "many,";
+    for (int i = 3; i < 3 + kMany; ++i) {
+        mapfile += "a" + std::to_string(i) + "," + std::to_string(2000 + i) + ",Entry " +
+                   std::to_string(i) + "\r\n";
+        many += std::to_string(i) + ",";
+    }
+    write(dir / "INDEX" / "mapfile", mapfile);
+    write(dir / "INDEX" / "ntxt.lnk", "heart,0,1,\r\nlung,2,\r\n" + many + "\r\n");
     write(dir / "INDEX" / "nimg.lnk", "lung,7,\r\n");
     write(dir / "INDEX" / "imgtit.map", "7,Lung lobes\r\n");
     write(dir / "INDEX" / "ngls.lnk", "lung,The organ of breathing.\r\n");

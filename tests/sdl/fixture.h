@@ -40,6 +40,8 @@ RECT client_rect(HWND hwnd);
 // disc mounted as E: (system 3, "n"), and a book window.
 //   "heart": two articles (page ids 1001, 1002), no definition
 //   "lung":  one article (1003) and a definition
+//   "many":  kMany articles, more than the list shows at once
+constexpr int kMany = 30;
 class Session : public testing::Test {
 protected:
     void SetUp() override;

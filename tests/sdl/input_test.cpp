@@ -126,6 +126,40 @@ TEST_F(Input, ChoosesAnArticle)
     }
 }
 
+// The wheel scrolls the list under the mouse, three lines a notch.
+TEST_F(Input, WheelScrollsTheList)
+{
+    const struct {
+        int notches;  // towards the user: positive
+        LRESULT top;  // the list's first visible entry after them
+    } table[] = {{1, 3}, {2, 6}, {-1, 0}};
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.notches);
+        LRESULT top = -1;
+        int waits = 0;
+        display("many", [&](HWND dlg) {
+            HWND list = GetDlgItem(dlg, IDC_HITLIST);
+            if (waits++ == 0) {
+                if (c.notches < 0)
+                    SendMessage(list, LB_SETTOPINDEX, 3, 0);
+                const POINT at = entry(dlg, 2);
+                const POINT w = fe.window_point(at.x, at.y);
+                SDL_Event e{};
+                e.type = SDL_MOUSEWHEEL;
+                e.wheel.y = -c.notches;  // SDL: positive away from the user
+                e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+                e.wheel.mouseX = w.x;
+                e.wheel.mouseY = w.y;
+                SDL_PushEvent(&e);
+                return true;
+            }
+            top = SendMessage(list, LB_GETTOPINDEX, 0, 0);
+            return false;
+        });
+        EXPECT_EQ(top, c.top);
+    }
+}
+
 // Two clicks far apart in time are two clicks: the entry is only selected.
 TEST_F(Input, SlowClicksAreNoDoubleClick)
 {

@@ -535,9 +535,7 @@ void SdlFrontEnd::Impl::decode(const SDL_Event &e)
         if (e.wheel.y == 0)
             break;
         InputEvent m{InputEvent::Wheel};
-        int wx = 0, wy = 0;
-        SDL_GetMouseState(&wx, &wy);
-        const POINT p = screen_point(wx, wy);
+        const POINT p = screen_point(e.wheel.mouseX, e.wheel.mouseY);
         m.x = p.x;
         m.y = p.y;
         const int lines = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;

@@ -615,9 +615,17 @@ bool SdlFrontEnd::open(const Options &options, std::string &error)
     }
     // Nearest neighbour, so that every pixel stays sharp.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    m.window = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kScreenWidth * m.scale, kScreenHeight * m.scale,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // A 640 x 480 screen scaled by whole factors needs no GPU, and making a
+    // GL context costs about 100 ms, more than all the rest of the start-up:
+    // the screen goes to the window through SDL's own software renderer.
+    // (SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the
+    // environment still win.)
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    m.window =
+        SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         kScreenWidth * m.scale, kScreenHeight * m.scale,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (m.window)
         m.renderer = SDL_CreateRenderer(m.window, -1, 0);
     if (m.window && !m.renderer)
@@ -634,7 +642,9 @@ bool SdlFrontEnd::open(const Options &options, std::string &error)
     m.wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
     m.ibeam = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
     SDL_StartTextInput();
+    // Shown once it has a frame, so that it never shows what was there before.
     m.present();
+    SDL_ShowWindow(m.window);
     return true;
 }
 

@@ -138,6 +138,10 @@ struct TextLine {
 // `break_words`, runs on whole, to be clipped).  A text that ends in a line
 // end gets an empty last line; an empty text is one empty line.
 std::vector<TextLine> wrap_text(std::string_view text, int columns, bool break_words = true);
+// The same in lines at most `width` pixels wide in a control's font, as the
+// front end measures it (at least one character a line).
+std::vector<TextLine> wrap_text(std::string_view text, HFONT font, int width,
+                                bool break_words = true);
 
 }  // namespace win16::user
 

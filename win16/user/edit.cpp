@@ -102,7 +102,7 @@ void layout(HWND hwnd, EditState &s)
 {
     if (multiline(hwnd)) {
         const int width = s.format.right - s.format.left;
-        s.lines = wrap_text(s.text, width / cell_of(s.font).cx);
+        s.lines = wrap_text(s.text, s.font, width);
     } else {
         s.lines = {TextLine{0, int(s.text.size())}};
     }

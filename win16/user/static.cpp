@@ -65,7 +65,7 @@ void paint_text(HWND hwnd, HDC hdc, const StaticState &s)
     // on and is clipped at the right.
     const std::vector<TextLine> lines = kind == SS_SIMPLE
                                             ? std::vector<TextLine>{TextLine{0, length}}
-                                            : wrap_text(text, width / cell.cx, false);
+                                            : wrap_text(text, s.font, width, false);
     int y = r.top;
     for (const TextLine &l : lines) {
         if (y >= r.bottom)

@@ -770,9 +770,11 @@ void SdlFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int 
         return;
     m.set_clip(clip);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    for (int y = r.top; y < r.bottom; ++y) {
+    // Only the pixels that can show are looked at, however large `r` is.
+    const RECT shown = intersect(intersect(r, clip), rect(0, 0, kScreenWidth, kScreenHeight));
+    for (int y = shown.top; y < shown.bottom; ++y) {
         const uint32_t *row = pixels + size_t(long(y - r.top) * height / h) * size_t(width);
-        for (int x = r.left; x < r.right; ++x) {
+        for (int x = shown.left; x < shown.right; ++x) {
             const uint32_t p = row[long(x - r.left) * width / w];
             if (p >> 24 == 0)
                 continue;

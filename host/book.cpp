@@ -18,6 +18,7 @@
 #include <win16/frontends.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -408,7 +409,14 @@ int run_book(const BookOptions &options)
 
     win16::set_module_path({options.module_dir});
     std::string error;
-    std::unique_ptr<win16::FrontEnd> fe = win16::open_front_end("terminal", error);
+    std::string ui = options.ui;
+    if (ui.empty()) {
+        const char *env = std::getenv("QUORVEL_UI");
+        ui = env ? env : "";
+    }
+    win16::FrontEndOptions fe_options;
+    fe_options.scale = options.scale;
+    std::unique_ptr<win16::FrontEnd> fe = win16::open_front_end(ui, error, fe_options);
     if (!fe)
         return fail(error);
     win16::set_front_end(fe.get());

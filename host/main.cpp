@@ -1,7 +1,9 @@
 // quorvel: the book stand-in.
 //
-//   quorvel [--title DIR] [--system N] [KEYWORD]   the interactive book
-//   quorvel run SCRIPT [--transcript FILE]         a scripted session
+//   quorvel [--title DIR] [--system N] [--ui window|terminal] [--scale N] [KEYWORD]
+//                                                  the interactive book
+//   quorvel run SCRIPT [--transcript FILE] [--screens DIR [--scale N]]
+//                                                  a scripted session
 //   quorvel lookup [--system N|all] [--json] KEYWORD   the hits, printed
 //   quorvel index [--system N|all] [PREFIX]         the keys, one a line
 //   quorvel check [TITLE] [--prefix DIR] [--json]  what the module would miss in a title
@@ -35,10 +37,11 @@ fs::path prefix()
     return ec ? fs::current_path() : exe.parent_path().parent_path();
 }
 
-int run_command(const fs::path &script, const std::string &transcript, const fs::path &modules)
+int run_command(const fs::path &script, const std::string &transcript, const fs::path &modules,
+                const fs::path &screens, int scale)
 {
     if (transcript.empty() || transcript == "-") {
-        return quorvel::run_script(script, std::cout, modules);
+        return quorvel::run_script(script, std::cout, modules, screens, scale);
     }
     std::ofstream out(transcript, std::ios::binary | std::ios::trunc);
     if (!out) {
@@ -46,7 +49,7 @@ int run_command(const fs::path &script, const std::string &transcript, const fs:
                   << std::strerror(errno) << "\n";
         return 1;
     }
-    return quorvel::run_script(script, out, modules);
+    return quorvel::run_script(script, out, modules, screens, scale);
 }
 
 }  // namespace
@@ -86,12 +89,30 @@ int main(int argc, char **argv)
                            : quorvel::systems_usage(false) + ", not '" + value + "'";
             },
             ""));
+    app.add_option("--ui", book.ui,
+                   "where the book shows: window or terminal (default: QUORVEL_UI, else the window "
+                   "where a display is named)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"window", "terminal"}));
+    app.add_option("--scale", book.scale,
+                   "the window's pixels per screen pixel (default: the largest that fits)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 16));
     app.add_option("keyword", keyword, "look this keyword up at once")->type_name("KEYWORD");
 
     CLI::App *run = app.add_subcommand("run", "Play a session script and write its transcript");
     std::string script, transcript;
     run->add_option("script", script, "the session script")->required();
     run->add_option("--transcript", transcript, "where the transcript goes ('-': standard output)");
+    std::string screens;
+    run->add_option("--screens", screens,
+                    "also show the session on the window offscreen and write its screens here "
+                    "as PNG files")
+        ->type_name("DIR");
+    int screen_scale = 1;
+    run->add_option("--scale", screen_scale, "the screens' pixels per screen pixel (default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 16));
 
     CLI::App *lookup = app.add_subcommand(
         "lookup", "Print the hits of a keyword: exit 0 with hits, 1 without, 2 for bad input");
@@ -203,7 +224,7 @@ int main(int argc, char **argv)
         }
     }
     if (*run) {
-        return run_command(script, transcript, modules);
+        return run_command(script, transcript, modules, screens, screen_scale);
     }
     if (*keys) {
         return quorvel::print_keyword_index(book.title, *quorvel::parse_systems(keys_systems, true),

@@ -7,6 +7,7 @@
 
 #include "automation.h"
 #include "names.h"
+#include "screens.h"
 #include "script.h"
 #include "transcript.h"
 
@@ -19,6 +20,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -54,8 +56,12 @@ const struct {
 
 class Session {
 public:
-    Session(std::ostream &out, fs::path script)
-        : script_(std::move(script)), transcript_(out, book_), hands_(fe_)
+    Session(std::ostream &out, fs::path script, fs::path screens, int scale)
+        : script_(std::move(script)),
+          screens_dir_(std::move(screens)),
+          scale_(scale),
+          transcript_(out, book_),
+          hands_(fe_)
     {
     }
 
@@ -69,14 +75,20 @@ private:
     int free(const Command &c);
     int call(const Command &c);
     void idle();
+    std::string screen_after(const std::string &action);
+    void write_screens(const std::string &box = {});
 
-    fs::path script_;  // absolute: its folder is where mounts start
+    fs::path script_;                   // absolute: its folder is where mounts start
+    fs::path screens_dir_;              // --screens, or empty
+    int scale_;                         // --scale: the screens' pixels per screen pixel
+    std::unique_ptr<Screens> screens_;  // open while the session runs with --screens
+    bool screens_failed_ = false;       // a screen could not be written
     std::vector<Command> commands_;
     size_t next_ = 0;  // the next command to run or to play
     BookState book_;
-    Transcript transcript_;       // the journal while the session runs
-    win16::HeadlessFrontEnd fe_;  // the front end while the session runs
-    Automation hands_;            // the user, at fe_
+    Transcript transcript_;  // the journal while the session runs
+    ShownHeadless fe_;       // the front end while the session runs
+    Automation hands_;       // the user, at fe_
 };
 
 void Session::script_error(int line, const std::string &message)
@@ -91,7 +103,15 @@ void Session::script_error(int line, const std::string &message)
 // every loop.
 void Session::idle()
 {
-    if (transcript_.stopped() || hands_.close_viewer() || hands_.answer_message_box()) {
+    write_screens();
+    if (transcript_.stopped() || hands_.close_viewer()) {
+        return;
+    }
+    if (screens_ && win16::probe::modal() &&
+        win16::probe::info(win16::probe::modal()).is_message_box) {
+        write_screens("box");
+    }
+    if (hands_.answer_message_box()) {
         return;
     }
     HWND dialog = transcript_.dialog();
@@ -106,14 +126,34 @@ void Session::idle()
     }
     if (next_ < commands_.size() && commands_[next_].is_action()) {
         const Command &c = commands_[next_++];
-        transcript_.action(c.text, false);
+        transcript_.action(c.text, false, screen_after(c.text));
         std::string error = hands_.play(dialog, c);
         if (!error.empty()) {
             script_error(c.line, error);
         }
         return;
     }
-    transcript_.action(hands_.close_dialog(dialog), true);
+    const std::string closing = hands_.close_dialog(dialog);
+    transcript_.action(closing, true, screen_after(closing));
+}
+
+std::string Session::screen_after(const std::string &action)
+{
+    return screens_ ? screens_->next_name(action) : std::string();
+}
+
+// The screen after the last action, once it is painted, and with `box` a
+// message box's own.
+void Session::write_screens(const std::string &box)
+{
+    if (!screens_ || screens_failed_) {
+        return;
+    }
+    std::string error;
+    if (!screens_->write_pending(error) || (!box.empty() && !screens_->write(box, error))) {
+        std::cerr << "quorvel: " << error << "\n";
+        screens_failed_ = true;
+    }
 }
 
 bool Session::make_book()
@@ -184,6 +224,11 @@ int Session::call(const Command &c)
     hands_.new_call();
     std::string keyword = c.keyword, prefix = c.prefix;  // the module may write them
     INT value = display(book_.window, static_cast<WORD>(c.number), keyword.data(), prefix.data());
+    if (screens_) {
+        // The dialog has gone: what it covered is painted before its last screen.
+        UpdateWindow(book_.window);
+        write_screens();
+    }
     if (transcript_.stopped()) {
         return 2;
     }
@@ -232,6 +277,15 @@ int Session::setup(const Command &c)
 int Session::run(std::vector<Command> commands)
 {
     commands_ = std::move(commands);
+    if (!screens_dir_.empty()) {
+        screens_ = std::make_unique<Screens>();
+        std::string error;
+        if (!screens_->open(screens_dir_, scale_, error)) {
+            std::cerr << "quorvel: " << error << "\n";
+            return 2;
+        }
+        fe_.show_on(screens_->front_end());
+    }
     fe_.on_idle([this](win16::HeadlessFrontEnd &) { idle(); });
     win16::set_front_end(&fe_);
     win16::set_journal(&transcript_);
@@ -259,12 +313,18 @@ int Session::run(std::vector<Command> commands)
     if (book_.window) {
         DestroyWindow(book_.window);
     }
+    write_screens();
     win16::set_front_end(nullptr);
+    fe_.show_on(nullptr);
+    screens_.reset();
     win16::faults::heal();
     win16::dos::unmount_all();
     if (transcript_.lost()) {
         std::cerr << "quorvel: the transcript could not be written in full\n";
         return status == 0 ? 1 : status;
+    }
+    if (screens_failed_ && status == 0) {
+        return 1;
     }
     return status;
 }
@@ -272,14 +332,15 @@ int Session::run(std::vector<Command> commands)
 }  // namespace
 
 int run_session(std::string_view text, const fs::path &script, std::ostream &transcript,
-                const fs::path &module_dir)
+                const fs::path &module_dir, const fs::path &screens, int scale)
 {
     win16::set_module_path({module_dir});
-    Session session(transcript, fs::absolute(script));
+    Session session(transcript, fs::absolute(script), screens, scale);
     return session.run(parse_script(std::string(text)));
 }
 
-int run_script(const fs::path &script, std::ostream &transcript, const fs::path &module_dir)
+int run_script(const fs::path &script, std::ostream &transcript, const fs::path &module_dir,
+               const fs::path &screens, int scale)
 {
     std::ifstream in(script, std::ios::binary);
     // A folder opens like a file and reads as nothing: it is no script.
@@ -290,7 +351,7 @@ int run_script(const fs::path &script, std::ostream &transcript, const fs::path 
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return run_session(text.str(), script, transcript, module_dir);
+    return run_session(text.str(), script, transcript, module_dir, screens, scale);
 }
 
 }  // namespace quorvel

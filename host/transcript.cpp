@@ -320,9 +320,12 @@ void Transcript::returned(INT value)
     emit({{"event", "return"}, {"value", value}});
 }
 
-void Transcript::action(const std::string &text, bool implicit)
+void Transcript::action(const std::string &text, bool implicit, const std::string &screen)
 {
-    emit({{"event", "action"}, {"text", text}, {"implicit", implicit}});
+    if (screen.empty())
+        emit({{"event", "action"}, {"text", text}, {"implicit", implicit}});
+    else
+        emit({{"event", "action"}, {"text", text}, {"implicit", implicit}, {"screen", screen}});
     after_ = text;
 }
 

@@ -51,7 +51,8 @@ public:
     void call(WORD system, std::string_view keyword, std::string_view prefix);
     void returned(INT value);
     // The user's action; the next dialog event tells that it follows it.
-    void action(const std::string &text, bool implicit);
+    // `screen`: the file that shows the screen after it (--screens), or empty.
+    void action(const std::string &text, bool implicit, const std::string &screen = {});
     // The hit list dialog as the user sees it now.
     void dialog_state();
     // The script is wrong at `line`: the error is the last line written.

@@ -130,9 +130,11 @@ std::string missing(bool needs_tmux)
     return "";
 }
 
+// The terminal is named: these tests run where a display may be named too,
+// and the book would then open its window.
 std::string program()
 {
-    return std::string(QUORVEL_BIN) + " --title " + QUORVEL_TITLE;
+    return std::string(QUORVEL_BIN) + " --ui terminal --title " + QUORVEL_TITLE;
 }
 
 // `quorvel` in a tmux window of its own: skipped without tmux or before the
@@ -305,7 +307,7 @@ TEST(TtyProgram, MissingModulesNameTheirFolder)
     fs::create_directories(dir / "bin");
     fs::copy_file(QUORVEL_BIN, dir / "bin" / "quorvel", fs::copy_options::overwrite_existing);
     Tmux t;
-    t.start((dir / "bin" / "quorvel").string() + " --title " + QUORVEL_TITLE);
+    t.start((dir / "bin" / "quorvel").string() + " --ui terminal --title " + QUORVEL_TITLE);
     const std::string where = "cannot be loaded from " + (dir / "lib" / "quorvel").string();
     play(t, {{"", where.c_str()}, {"", "STATUS=2"}});
     fs::remove_all(dir);
@@ -613,7 +615,8 @@ TEST(TtyProgram, ViewerSaysWhatItCannotShow)
         else
             std::ofstream(picture, std::ios::binary | std::ios::trunc) << "not a picture\r\n";
         Tmux t;
-        t.start(std::string(QUORVEL_BIN) + " --title " + disc.string() + " cerebellum");
+        t.start(std::string(QUORVEL_BIN) + " --ui terminal --title " + disc.string() +
+                " cerebellum");
         play(t, {
                     {"", "Zavizur ed aza Didez Adoz"},
                     {"Tab Tab Tab Right Right", "The brain from the side"},

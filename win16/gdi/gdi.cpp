@@ -159,6 +159,11 @@ SIZE font_cell(HFONT font)
     return o && o->kind == Kind::Font ? o->cell : SIZE{8, 16};
 }
 
+int text_width(HFONT font, std::string_view ansi)
+{
+    return front_end().text_width(ansi, font_cell(font));
+}
+
 void draw_part(HDC hdc, const RECT &r, const PartInfo &info)
 {
     Dc *dc = dc_of(hdc);
@@ -275,13 +280,13 @@ BOOL WINAPI TextOut(HDC hdc, INT nXStart, INT nYStart, LPCSTR lpszString, INT cb
     if (cbString == 0)
         return TRUE;
     const SIZE cell = font_cell(dc->font);
+    const std::string_view text(lpszString, size_t(cbString));
     const INT x = INT(nXStart + dc->origin.x), y = INT(nYStart + dc->origin.y);
-    const RECT s{x, y, INT(x + cbString * cell.cx), INT(y + cell.cy)};
+    const RECT s{x, y, INT(x + front_end().text_width(text, cell)), INT(y + cell.cy)};
     if (!visible_in(*dc, s))
         return TRUE;
     dc->touched = true;
-    front_end().text(x, y, std::string_view(lpszString, size_t(cbString)), cell, dc->text, dc->back,
-                     dc->mode == OPAQUE, dc->clip);
+    front_end().text(x, y, text, cell, dc->text, dc->back, dc->mode == OPAQUE, dc->clip);
     return TRUE;
 }
 
@@ -289,9 +294,12 @@ DWORD WINAPI GetTextExtent(HDC hdc, LPCSTR lpszString, INT cbString)
 {
     Dc *dc = dc_of(hdc);
     const SIZE cell = font_cell(dc ? dc->font : kSystemFont);
-    (void)lpszString;
-    const long n = cbString > 0 ? cbString : 0;
-    return DWORD(MAKELONG(WORD(n * cell.cx), WORD(cell.cy)));
+    if (cbString <= 0)
+        return DWORD(MAKELONG(0, WORD(cell.cy)));
+    const long width =
+        lpszString ? front_end().text_width(std::string_view(lpszString, size_t(cbString)), cell)
+                   : long(cbString) * cell.cx;  // nothing to measure: the fixed cells
+    return DWORD(MAKELONG(WORD(width), WORD(cell.cy)));
 }
 
 INT WINAPI FillRect(HDC hdc, LPCRECT lprc, HBRUSH hbr)

@@ -8,6 +8,7 @@
 #include <win16/frontend.h>
 
 #include <cstdint>
+#include <string_view>
 
 namespace win16::gdi {
 
@@ -17,6 +18,8 @@ namespace win16::gdi {
 HFONT system_font();
 HFONT dialog_font(const char *face, WORD points);
 SIZE font_cell(HFONT font);
+// How wide a text is in a font, as the front end draws it.
+int text_width(HFONT font, std::string_view ansi);
 
 // Device contexts.  A DC draws at `origin` (the screen point of its (0, 0))
 // and touches nothing outside `clip` (screen).  release_dc tells whether

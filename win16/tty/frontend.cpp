@@ -4,6 +4,7 @@
 #define NCURSES_WIDECHAR 1
 #include <win16/cp1252.h>
 #include <win16/tty.h>
+#include "../keys.h"
 #include <windows.h>
 
 #include <chrono>
@@ -350,21 +351,7 @@ InputEvent TtyFrontEnd::pop_pending()
 
 void TtyFrontEnd::push_key(WORD vk, char ch, bool shift, bool ctrl, bool alt)
 {
-    InputEvent down{InputEvent::KeyDown};
-    down.vk = vk;
-    down.ch = ch;
-    down.shift = shift;
-    down.ctrl = ctrl;
-    down.alt = alt;
-    pending_.push_back(down);
-    if (ch) {
-        InputEvent c = down;
-        c.kind = InputEvent::Char;
-        pending_.push_back(c);
-    }
-    InputEvent up = down;
-    up.kind = InputEvent::KeyUp;
-    pending_.push_back(up);
+    win16::push_key(pending_, vk, ch, shift, ctrl, alt);
 }
 
 void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
@@ -453,20 +440,9 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
     int byte = cp1252::from_unicode(char32_t(code));
     if (byte < 0x20)
         return;
-    char ch = char(byte);
-    WORD vk = 0;
     bool shift = false;
-    if (code >= 'a' && code <= 'z') {
-        vk = WORD(code - 'a' + 'A');
-    } else if (code >= 'A' && code <= 'Z') {
-        vk = WORD(code);
-        shift = true;
-    } else if (code >= '0' && code <= '9') {
-        vk = WORD(code);
-    } else if (code == ' ') {
-        vk = VK_SPACE;
-    }
-    push_key(vk, ch, shift, false, alt);
+    const WORD vk = key_of_char(char32_t(code), &shift);
+    push_key(vk, char(byte), shift, false, alt);
 }
 
 void TtyFrontEnd::decode_mouse(int col, int row, unsigned long bstate)

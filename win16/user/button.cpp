@@ -131,7 +131,7 @@ void paint(HWND hwnd, ButtonState &s)
         if (button_kind(style) == BS_DEFPUSHBUTTON)
             state |= kDefault;
         gdi::draw_part(hdc, r, labelled(Part::PushButton, state, label));
-        const INT x = INT(r.left + (r.right - r.left - len * cell.cx) / 2);
+        const INT x = INT(r.left + (r.right - r.left - text_width(s.font, label)) / 2);
         TextOut(hdc, x, text_y, text, len);
         break;
     }
@@ -152,7 +152,9 @@ void paint(HWND hwnd, ButtonState &s)
         if (s.focused && len > 0) {
             const INT x = INT(mark.right + cell.cx / 2);
             gdi::draw_part(
-                hdc, RECT{INT(x - 1), text_y, INT(x + len * cell.cx + 1), INT(text_y + cell.cy)},
+                hdc,
+                RECT{INT(x - 1), text_y, INT(x + text_width(s.font, label) + 1),
+                     INT(text_y + cell.cy)},
                 part(Part::FocusRect));
         }
         break;

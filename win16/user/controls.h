@@ -39,6 +39,29 @@ inline SIZE cell_of(HFONT font)
     return gdi::font_cell(font ? font : gdi::system_font());
 }
 
+// How wide a text is in a control's font, as the front end draws it.
+inline int text_width(HFONT font, std::string_view ansi)
+{
+    return gdi::text_width(font ? font : gdi::system_font(), ansi);
+}
+
+// The character boundary of `ansi` nearest to `x` pixels from its start
+// (0 left of it, its length right of it).
+inline int column_at(HFONT font, std::string_view ansi, int x)
+{
+    int column = 0;
+    int before = 0;
+    for (size_t i = 0; i < ansi.size(); ++i) {
+        const int after = text_width(font, ansi.substr(0, i + 1));
+        const int w = after - before;
+        if (x < before + w - w / 2)
+            break;
+        ++column;
+        before = after;
+    }
+    return column;
+}
+
 inline DWORD style_of(HWND hwnd)
 {
     return DWORD(GetWindowLong(hwnd, GWL_STYLE));
@@ -115,6 +138,10 @@ struct TextLine {
 // `break_words`, runs on whole, to be clipped).  A text that ends in a line
 // end gets an empty last line; an empty text is one empty line.
 std::vector<TextLine> wrap_text(std::string_view text, int columns, bool break_words = true);
+// The same in lines at most `width` pixels wide in a control's font, as the
+// front end measures it (at least one character a line).
+std::vector<TextLine> wrap_text(std::string_view text, HFONT font, int width,
+                                bool break_words = true);
 
 }  // namespace win16::user
 

@@ -48,6 +48,17 @@ long limit_of(const EditState &s)
     return fault >= 0 ? fault : s.limit;
 }
 
+std::string_view line_text(const EditState &s, const TextLine &l)
+{
+    return std::string_view(s.text).substr(size_t(l.start), size_t(l.length));
+}
+
+// How far the first `columns` characters of a line reach.
+int prefix_width(const EditState &s, const TextLine &l, int columns)
+{
+    return text_width(s.font, line_text(s, l).substr(0, size_t(columns)));
+}
+
 int visible_lines(const EditState &s)
 {
     return std::max(1, (s.format.bottom - s.format.top) / cell_of(s.font).cy);
@@ -83,7 +94,7 @@ void place_caret(const EditState &s)
     const int line = line_of(s, s.caret);
     const TextLine &l = s.lines[size_t(line)];
     const int column = std::min(s.caret - l.start, l.length);
-    SetCaretPos(INT(s.format.left + column * cell.cx),
+    SetCaretPos(INT(s.format.left + prefix_width(s, l, column)),
                 INT(s.format.top + (line - s.first) * cell.cy));
 }
 
@@ -91,7 +102,7 @@ void layout(HWND hwnd, EditState &s)
 {
     if (multiline(hwnd)) {
         const int width = s.format.right - s.format.left;
-        s.lines = wrap_text(s.text, width / cell_of(s.font).cx);
+        s.lines = wrap_text(s.text, s.font, width);
     } else {
         s.lines = {TextLine{0, int(s.text.size())}};
     }
@@ -194,8 +205,9 @@ int offset_at_point(const EditState &s, LPARAM lParam)
 {
     const SIZE cell = cell_of(s.font);
     const int x = INT(LOWORD(lParam)), y = INT(HIWORD(lParam)) - s.format.top;
-    const int line = s.first + (y >= 0 ? y / cell.cy : -1);
-    return offset_at(s, line, (x - s.format.left + cell.cx / 2) / cell.cx);
+    const int line = std::clamp(s.first + (y >= 0 ? y / cell.cy : -1), 0, int(s.lines.size()) - 1);
+    const TextLine &l = s.lines[size_t(line)];
+    return offset_at(s, line, column_at(s.font, line_text(s, l), x - s.format.left));
 }
 
 void move_caret(HWND hwnd, EditState &s, int to, bool extend)
@@ -298,8 +310,8 @@ void paint(HWND hwnd, EditState &s)
         // The selection shows highlighted, only while the control has the focus.
         const int a = std::max(from, l.start), b = std::min(to, l.start + l.length);
         if (s.focused && a < b) {
-            const RECT r{INT(s.format.left + (a - l.start) * cell.cx), INT(y),
-                         INT(s.format.left + (b - l.start) * cell.cx), INT(y + cell.cy)};
+            const RECT r{INT(s.format.left + prefix_width(s, l, a - l.start)), INT(y),
+                         INT(s.format.left + prefix_width(s, l, b - l.start)), INT(y + cell.cy)};
             gdi::draw_part(hdc, r, part(Part::Selection));
             SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
             SetBkMode(hdc, TRANSPARENT);

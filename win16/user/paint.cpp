@@ -204,6 +204,7 @@ void draw_nonclient(Wnd &w)
     if (caption || dialog_frame) {
         PartInfo frame = part(dialog_frame ? Part::DialogFrame : Part::WindowFrame, state);
         frame.caption = w.text;
+        frame.frame = in.left;
         gdi::draw_part(dc, whole, frame);
         if (caption && (w.style & WS_SYSMENU)) {
             const RECT box = sysmenu_box(w);

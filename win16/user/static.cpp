@@ -65,16 +65,18 @@ void paint_text(HWND hwnd, HDC hdc, const StaticState &s)
     // on and is clipped at the right.
     const std::vector<TextLine> lines = kind == SS_SIMPLE
                                             ? std::vector<TextLine>{TextLine{0, length}}
-                                            : wrap_text(text, width / cell.cx, false);
+                                            : wrap_text(text, s.font, width, false);
     int y = r.top;
     for (const TextLine &l : lines) {
         if (y >= r.bottom)
             break;
         int x = r.left;
+        const int line_width =
+            text_width(s.font, std::string_view(text).substr(size_t(l.start), size_t(l.length)));
         if (kind == SS_CENTER)
-            x += (width - l.length * cell.cx) / 2;
+            x += (width - line_width) / 2;
         else if (kind == SS_RIGHT)
-            x += width - l.length * cell.cx;
+            x += width - line_width;
         TextOut(hdc, INT(x), INT(y), text.c_str() + l.start, INT(l.length));
         y += cell.cy;
     }

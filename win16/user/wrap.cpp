@@ -1,14 +1,19 @@
 // Text wrapping: how the edit control, the static control and the message
-// box lay a text out in lines of a fixed-pitch font.
+// box lay a text out in lines, of so many characters or so many pixels.
 #include "controls.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace win16::user {
 
-std::vector<TextLine> wrap_text(std::string_view text, int columns, bool break_words)
+namespace {
+
+// `fit(pos, end)`: how many characters from pos (at most end - pos, at
+// least 1) one line holds.
+std::vector<TextLine> wrap(std::string_view text, const std::function<int(int, int)> &fit,
+                           bool break_words)
 {
-    columns = std::max(columns, 1);
     std::vector<TextLine> lines;
     const int n = int(text.size());
     int para = 0;
@@ -20,6 +25,7 @@ std::vector<TextLine> wrap_text(std::string_view text, int columns, bool break_w
             ++end;
         int pos = para;
         for (;;) {
+            const int columns = pos < end ? fit(pos, end) : 0;
             if (end - pos <= columns) {
                 lines.push_back(TextLine{pos, end - pos});
                 break;
@@ -56,6 +62,33 @@ std::vector<TextLine> wrap_text(std::string_view text, int columns, bool break_w
         para = end + (text[size_t(end)] == '\r' ? 2 : 1);
     }
     return lines;
+}
+
+}  // namespace
+
+std::vector<TextLine> wrap_text(std::string_view text, int columns, bool break_words)
+{
+    columns = std::max(columns, 1);
+    return wrap(
+        text, [columns](int pos, int end) { return std::min(columns, end - pos); }, break_words);
+}
+
+// Widths only grow as characters are added: the longest part that fits is
+// found by halving.
+std::vector<TextLine> wrap_text(std::string_view text, HFONT font, int width, bool break_words)
+{
+    auto fit = [&](int pos, int end) {
+        int lo = 1, hi = end - pos;
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (text_width(font, text.substr(size_t(pos), size_t(mid))) <= width)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return lo;
+    };
+    return wrap(text, fit, break_words);
 }
 
 }  // namespace win16::user

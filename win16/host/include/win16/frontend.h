@@ -56,6 +56,7 @@ struct PartInfo {
     int pos = 0;               // scroll bars: first visible line
     int range = 0;             //              number of lines
     int page = 0;              //              lines visible at once
+    int frame = 0;             // frames: how thick the frame is round the caption and client
 };
 
 enum class Cursor : uint8_t { Arrow, Wait, IBeam, Other };
@@ -84,13 +85,24 @@ public:
         (void)r, (void)colour, (void)clip;
     }
 
-    // Text at (x, y), its top left, in a fixed-pitch font whose character
-    // cell is `cell` pixels: the system font has 8 x 16, the dialog font
-    // ("Helv" 8) 6 x 13.  Character i stands at x + i * cell.cx.
+    // Text at (x, y), its top left, in the font whose character cell is
+    // `cell` pixels: the system font has 8 x 16, the dialog font ("Helv" 8)
+    // 6 x 13.  It takes the width that text_width gives it (by default
+    // character i stands at x + i * cell.cx).
     virtual void text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg,
                       bool opaque, const RECT &clip)
     {
         (void)x, (void)y, (void)ansi, (void)cell, (void)fg, (void)bg, (void)opaque, (void)clip;
+    }
+
+    // How many pixels wide `text` draws a text in the font whose cell is
+    // `cell` (its height is always cell.cy): labels are centred, carets
+    // placed and clicks found in a text by it.  A front end that draws
+    // fonts of its own measures them here; the default is the fixed cell,
+    // one per character.
+    virtual int text_width(std::string_view ansi, SIZE cell)
+    {
+        return int(ansi.size()) * cell.cx;
     }
 
     // A part of the look (frames, button faces, marks, scroll bars).

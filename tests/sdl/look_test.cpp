@@ -1,0 +1,96 @@
+// The look of the hit list dialog in the window's pixels: the caption bar,
+// the selected entry's band, a disabled button's text, the default button.
+#include "fixture.h"
+
+#include "quorvel.h"
+
+namespace {
+
+using sdltest::client_rect;
+using sdltest::window_rect;
+
+constexpr uint32_t kNavy = 0x000080, kWhite = 0xFFFFFF, kBlack = 0x000000, kGrey = 0x808080;
+
+// How many pixels of `r` have the colour.
+int count(const win16::SdlFrontEnd &fe, const RECT &r, uint32_t colour)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += fe.pixel(x, y) == colour;
+    return n;
+}
+
+int area(const RECT &r)
+{
+    return (r.right - r.left) * (r.bottom - r.top);
+}
+
+RECT inset(const RECT &r, int by)
+{
+    return RECT{INT(r.left + by), INT(r.top + by), INT(r.right - by), INT(r.bottom - by)};
+}
+
+class Look : public sdltest::Session {};
+
+TEST_F(Look, HitListDialog)
+{
+    int waits = 0;
+    display("heart", [&](HWND dlg) {
+        if (waits++ == 0) {
+            sdltest::push_key(SDLK_DOWN);  // the list has the focus: its first entry
+            return true;
+        }
+        const RECT wr = window_rect(dlg);
+        {
+            SCOPED_TRACE("the caption bar: dark blue, the title in white, centred");
+            const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+            const int box = GetSystemMetrics(SM_CYCAPTION);
+            const RECT bar{INT(wr.left + frame + box), INT(wr.top + frame), INT(wr.right - frame),
+                           INT(wr.top + frame + box - 1)};
+            const int navy = count(fe, bar, kNavy), white = count(fe, bar, kWhite);
+            EXPECT_EQ(navy + white, area(bar)) << "nothing else in the bar";
+            EXPECT_GT(white, 50) << "the title";
+            EXPECT_GT(navy, white);
+            const int third = (bar.right - bar.left) / 3;
+            EXPECT_EQ(
+                count(fe, RECT{bar.left, bar.top, INT(bar.left + third / 2), bar.bottom}, kWhite),
+                0)
+                << "the title is in the middle";
+        }
+        {
+            SCOPED_TRACE("the selected entry: a dark blue band on its row, white text");
+            const RECT list = client_rect(GetDlgItem(dlg, IDC_HITLIST));
+            const int row = 13;  // the dialog font's line
+            const RECT first{list.left, list.top, list.right, INT(list.top + row)};
+            const RECT second{list.left, INT(list.top + row), list.right, INT(list.top + 2 * row)};
+            EXPECT_GT(count(fe, first, kNavy), area(first) * 2 / 3);
+            EXPECT_GT(count(fe, first, kWhite), 10) << "its text";
+            EXPECT_EQ(count(fe, second, kNavy), 0) << "the next row is not selected";
+            EXPECT_GT(count(fe, second, kBlack), 10) << "its text";
+        }
+        {
+            SCOPED_TRACE("Glossary is disabled (no definition): its text grey");
+            const RECT glossary = inset(window_rect(GetDlgItem(dlg, IDC_GLOSSARY)), 4);
+            const RECT cancel = inset(window_rect(GetDlgItem(dlg, IDCANCEL)), 4);
+            EXPECT_GT(count(fe, glossary, kGrey), 10);
+            EXPECT_EQ(count(fe, glossary, kBlack), 0);
+            EXPECT_GT(count(fe, cancel, kBlack), 10) << "an enabled button's text is black";
+        }
+        {
+            SCOPED_TRACE("OK, the default button, has a border two pixels thick");
+            const RECT ok = window_rect(GetDlgItem(dlg, IDOK));
+            const RECT cancel = window_rect(GetDlgItem(dlg, IDCANCEL));
+            const int y = (ok.top + ok.bottom) / 2;
+            EXPECT_EQ(fe.pixel(ok.left, y), kBlack);
+            EXPECT_EQ(fe.pixel(ok.left + 1, y), kBlack);
+            EXPECT_EQ(fe.pixel(ok.right - 2, y), kBlack);
+            EXPECT_EQ(fe.pixel(cancel.left, y), kBlack);
+            EXPECT_NE(fe.pixel(cancel.left + 1, y), kBlack);
+        }
+        return false;
+    });
+    EXPECT_EQ(waits, 2);
+}
+
+}  // namespace

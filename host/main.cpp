@@ -52,6 +52,27 @@ int run_command(const fs::path &script, const std::string &transcript, const fs:
     return quorvel::run_script(script, out, modules, screens, scale);
 }
 
+// `--system`: one body system (a number or a name), or with `all` also
+// every one.
+CLI::Option *add_system_option(CLI::App *app, std::string &value, bool all, const char *help)
+{
+    return app->add_option("--system", value, help)
+        ->type_name(all ? "N|NAME|all" : "N|NAME")
+        ->check(CLI::Validator(
+            [all](std::string &v) -> std::string {
+                return quorvel::parse_systems(v, all)
+                           ? ""
+                           : quorvel::systems_usage(all) + ", not '" + v + "'";
+            },
+            ""));
+}
+
+CLI::Option *add_title_option(CLI::App *app, fs::path &value)
+{
+    return app->add_option("--title", value, "the title's root folder (holds INDEX and DP)")
+        ->type_name("DIR");
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -74,21 +95,11 @@ int main(int argc, char **argv)
     book.title = sample;
     book.module_dir = modules;
     std::string keyword;
-    CLI::Option *title =
-        app.add_option("--title", book.title, "the title's root folder (holds INDEX and DP)")
-            ->type_name("DIR");
+    CLI::Option *title = add_title_option(&app, book.title);
     std::string system;
-    app.add_option("--system", system,
-                   "body system: 1 digestive, 2 musculoskeletal, 3 nervous (the default), "
-                   "4 respiratory, 5 urinary; a name or its beginning will do")
-        ->type_name("N|NAME")
-        ->check(CLI::Validator(
-            [](std::string &value) -> std::string {
-                return quorvel::parse_systems(value, false)
-                           ? ""
-                           : quorvel::systems_usage(false) + ", not '" + value + "'";
-            },
-            ""));
+    add_system_option(&app, system, false,
+                      "body system: 1 digestive, 2 musculoskeletal, 3 nervous (the default), "
+                      "4 respiratory, 5 urinary; a name or its beginning will do");
     app.add_option("--ui", book.ui,
                    "where the book shows: window or terminal (default: QUORVEL_UI, else the window "
                    "where a display is named)")
@@ -119,19 +130,9 @@ int main(int argc, char **argv)
     quorvel::LookupOptions found;
     found.module_dir = modules;
     std::string lookup_systems = "all";
-    lookup->add_option("--system", lookup_systems, "the body systems to look in (default: all)")
-        ->type_name("N|NAME|all")
-        ->check(CLI::Validator(
-            [](std::string &value) -> std::string {
-                return quorvel::parse_systems(value, true)
-                           ? ""
-                           : quorvel::systems_usage(true) + ", not '" + value + "'";
-            },
-            ""));
+    add_system_option(lookup, lookup_systems, true, "the body systems to look in (default: all)");
     fs::path lookup_title;
-    CLI::Option *lookup_title_given =
-        lookup->add_option("--title", lookup_title, "the title's root folder (holds INDEX and DP)")
-            ->type_name("DIR");
+    CLI::Option *lookup_title_given = add_title_option(lookup, lookup_title);
     lookup->add_flag("--json", found.json, "one JSON document instead of a table");
     lookup->add_option("keyword", found.keyword, "the keyword (UTF-8)")
         ->required()
@@ -140,19 +141,9 @@ int main(int argc, char **argv)
     CLI::App *keys =
         app.add_subcommand("index", "Print the title's keywords, one a line (for completion)");
     std::string keys_systems = "all", keys_prefix;
-    keys->add_option("--system", keys_systems, "the body systems whose keys (default: all)")
-        ->type_name("N|NAME|all")
-        ->check(CLI::Validator(
-            [](std::string &value) -> std::string {
-                return quorvel::parse_systems(value, true)
-                           ? ""
-                           : quorvel::systems_usage(true) + ", not '" + value + "'";
-            },
-            ""));
+    add_system_option(keys, keys_systems, true, "the body systems whose keys (default: all)");
     fs::path keys_title;
-    CLI::Option *keys_title_given =
-        keys->add_option("--title", keys_title, "the title's root folder (holds INDEX and DP)")
-            ->type_name("DIR");
+    CLI::Option *keys_title_given = add_title_option(keys, keys_title);
     keys->add_option("prefix", keys_prefix, "only the keys that begin with this")
         ->type_name("PREFIX");
 

@@ -2,6 +2,8 @@
 // picture has the colour that the fixture's own palette index gives it.
 #include "fixture.h"
 
+#include "../common/bmp_file.h"
+
 #include <win16/dos.h>
 #include <win16/loader.h>
 #include <win16/probe.h>
@@ -19,55 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void put16(std::string &s, unsigned v)
-{
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-
-void put32(std::string &s, uint32_t v)
-{
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
-
-// A bitmap file: `palette` as 0xRRGGBB, `bits` as the file holds them.
-std::string bmp(int width, int height, int bpp, int compression,
-                const std::vector<uint32_t> &palette, const std::string &bits)
-{
-    std::string head, pal;
-    for (uint32_t c : palette) {
-        pal += char(c & 0xFF);
-        pal += char((c >> 8) & 0xFF);
-        pal += char((c >> 16) & 0xFF);
-        pal += '\0';
-    }
-    put32(head, 40);
-    put32(head, uint32_t(width));
-    put32(head, uint32_t(height));
-    put16(head, 1);
-    put16(head, unsigned(bpp));
-    put32(head, uint32_t(compression));
-    put32(head, uint32_t(bits.size()));
-    put32(head, 2835);
-    put32(head, 2835);
-    put32(head, uint32_t(palette.size()));
-    put32(head, 0);
-    std::string file = "BM";
-    const uint32_t offset = uint32_t(14 + head.size() + pal.size());
-    put32(file, uint32_t(offset + bits.size()));
-    put32(file, 0);
-    put32(file, offset);
-    return file + head + pal + bits;
-}
-
-std::string bytes(std::initializer_list<int> b)
-{
-    std::string s;
-    for (int v : b)
-        s += char(v);
-    return s;
-}
+using bmpfile::bmp;
+using bmpfile::bytes;
 
 // Sixteen colours, none alike, and a 256-colour table whose entries the
 // pictures below use far apart.

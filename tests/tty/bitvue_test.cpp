@@ -5,6 +5,8 @@
 #include "bvcheck.h"
 #include "bvdecode.h"
 
+#include "../common/bmp_file.h"
+
 #include <win16/dos.h>
 #include <win16/faults.h>
 #include <win16/headless.h>
@@ -27,64 +29,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void put16(std::string &s, unsigned v)
-{
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
+using bmpfile::bytes;
+using bmpfile::put16;
+using bmpfile::put32;
 
-void put32(std::string &s, uint32_t v)
-{
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
-
-// A bitmap file of 2 x 2 pixels: `palette` as 0xRRGGBB, `bits` the rows
-// bottom first as the file holds them.
+// A bitmap file of 2 x 2 pixels.
 std::string bmp(int bpp, int compression, const std::vector<uint32_t> &palette,
                 const std::string &bits, bool os2 = false)
 {
-    std::string head, pal;
-    for (uint32_t c : palette) {
-        pal += char(c & 0xFF);
-        pal += char((c >> 8) & 0xFF);
-        pal += char((c >> 16) & 0xFF);
-        if (!os2)
-            pal += '\0';
-    }
-    if (os2) {
-        put32(head, 12);
-        put16(head, 2);
-        put16(head, 2);
-        put16(head, 1);
-        put16(head, unsigned(bpp));
-    } else {
-        put32(head, 40);
-        put32(head, 2);
-        put32(head, 2);
-        put16(head, 1);
-        put16(head, unsigned(bpp));
-        put32(head, uint32_t(compression));
-        put32(head, uint32_t(bits.size()));
-        put32(head, 2835);
-        put32(head, 2835);
-        put32(head, uint32_t(palette.size()));
-        put32(head, 0);
-    }
-    std::string file = "BM";
-    uint32_t offset = uint32_t(14 + head.size() + pal.size());
-    put32(file, uint32_t(offset + bits.size()));
-    put32(file, 0);
-    put32(file, offset);
-    return file + head + pal + bits;
-}
-
-std::string bytes(std::initializer_list<int> b)
-{
-    std::string s;
-    for (int v : b)
-        s += char(v);
-    return s;
+    return bmpfile::bmp(2, 2, bpp, compression, palette, bits, os2);
 }
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;

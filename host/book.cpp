@@ -207,6 +207,19 @@ void show_miss()
                               : "No body system has this keyword. The nearest: " + near + ".");
 }
 
+// F1: the keys of the book, in a box.
+void show_keys()
+{
+    MessageBox(book.wnd,
+               "Enter: look the keyword up\r\n"
+               "Tab, Shift+Tab: the next, the last control\r\n"
+               "Escape: clear the keyword\r\n"
+               "F3: after a miss, look where it is\r\n"
+               "Back, Forward: the pages read (Alt+arrows)\r\n"
+               "Ctrl+Q, Alt+F4: quit (or Ctrl+C twice)",
+               "Keys", MB_OK | MB_ICONINFORMATION);
+}
+
 // F3 after a miss: the body system that has the keyword, looked up there.
 void look_where_found()
 {
@@ -299,8 +312,8 @@ void create_children(HWND wnd)
               8, 39 + 26 * i, 140, 16, INT(IDC_SYSTEM1 + i));
     CheckRadioButton(wnd, IDC_SYSTEM1, IDC_SYSTEM1 + 4, INT(IDC_SYSTEM1 + book.system - 1));
     mark_checked_system(wnd);
-    child("Static", "Type a keyword and press Look up.", SS_LEFT | WS_GROUP, 152, 39, 232, 32,
-          IDC_HEADING);
+    child("Static", "Type a keyword and press Look up (F1: the keys).", SS_LEFT | WS_GROUP, 152, 39,
+          232, 32, IDC_HEADING);
     child("Edit", "", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 152,
           75, 232, 200, IDC_PAGETEXT);
 }
@@ -463,6 +476,10 @@ int run_book(const BookOptions &options)
             }
             if (book.wnd && msg.message == WM_KEYDOWN && msg.wParam == VK_F3) {
                 look_where_found();
+                continue;
+            }
+            if (book.wnd && msg.message == WM_KEYDOWN && msg.wParam == VK_F1) {
+                show_keys();
                 continue;
             }
             if (book.wnd && IsDialogMessage(book.wnd, &msg))

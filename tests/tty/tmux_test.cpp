@@ -376,6 +376,13 @@ TEST(TtyProgram, InteractiveBook)
             {"Enter", "The brain  (page"},
             {"C-q", "STATUS=0"},
         },
+        // F1 shows the keys in a box; Enter closes it.
+        {
+            {"", "● Nervous"},
+            {"F1", "Ctrl+Q, Alt+F4: quit"},
+            {"Enter", "Ctrl+Q, Alt+F4: quit", false},
+            {"C-q", "STATUS=0"},
+        },
         // Ctrl+C once only beeps; twice, it quits; so does Ctrl+Q at once.
         {
             {"", "● Nervous"},

@@ -4,6 +4,7 @@
 
 #include <win16/frontend.h>
 
+#include <cstdint>
 #include <deque>
 
 namespace win16 {
@@ -27,6 +28,30 @@ inline void push_key(std::deque<InputEvent> &queue, WORD vk, char ch, bool shift
     InputEvent up = down;
     up.kind = InputEvent::KeyUp;
     queue.push_back(up);
+}
+
+// Escape as the user means it: in a secondary window that is not a dialog
+// (a popup, a picture) it closes the window as Alt+F4 does; a dialog takes
+// it as Cancel, and a main window as the key it is.
+inline void push_escape(std::deque<InputEvent> &queue, bool dialog, bool owned)
+{
+    if (!dialog && owned)
+        push_key(queue, VK_F4, 0, false, false, true);
+    else
+        push_key(queue, VK_ESCAPE, '\x1b', false, false, false);
+}
+
+// Ctrl+C quits only when it comes again within this long: once is a slip
+// of the finger, and loses nothing typed.
+inline constexpr uint32_t kCtrlCWindowMs = 3000;
+
+// A press of Ctrl+C at `now_ms` of a steady clock; true when it quits.
+// `last_ms` keeps the press that waits for its second, 0 for none.
+inline bool ctrl_c_quits(uint32_t &last_ms, uint32_t now_ms)
+{
+    const bool quits = last_ms != 0 && now_ms - last_ms < kCtrlCWindowMs;
+    last_ms = quits ? 0 : (now_ms ? now_ms : 1);
+    return quits;
 }
 
 // The virtual key of a printable character on the US layout, and whether it

@@ -1,6 +1,8 @@
 // The message loop of the tests that draw through the window manager.
 #pragma once
 
+#include "../common/dialog_font.h"
+
 #include <win16/tty.h>
 
 #include <windows.h>
@@ -19,9 +21,3 @@ inline void pump(win16::TtyFrontEnd &fe)
 }
 
 }  // namespace ttytest
-
-// The dialog font ("Helv" 8), as a program asks for it.
-inline HFONT dialog_font()
-{
-    return CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Helv");
-}

@@ -2,6 +2,8 @@
 // message recorder.
 #pragma once
 
+#include "../common/dialog_font.h"
+
 #include <windows.h>
 #include <win16/faults.h>
 #include <win16/headless.h>
@@ -16,12 +18,6 @@
 #include <vector>
 
 namespace wintest {
-
-// The dialog font ("Helv" 8), as a program asks for it.
-inline HFONT dialog_font()
-{
-    return CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Helv");
-}
 
 struct Msg {
     HWND hwnd;

@@ -97,10 +97,7 @@ struct SdlFrontEnd::Impl {
     // Escape as Cancel; a main window takes Escape as it is.
     bool active_is_dialog = true;
     bool active_is_owned = false;
-    // Ctrl+C quits only when pressed again within this long.
-    static constexpr Uint32 kCtrlCWindow = 3000;
-    Uint32 last_ctrl_c = 0;
-    bool ctrl_c_pressed = false;
+    uint32_t last_ctrl_c_ms = 0;  // a Ctrl+C that waits for its second (keys.h)
     // A focused push button whose label comes next: its focus rectangle goes
     // round that text.
     bool focus_pending = false;
@@ -442,16 +439,9 @@ void SdlFrontEnd::Impl::decode_key(const SDL_KeyboardEvent &k)
         {SDLK_BACKSPACE, VK_BACK, '\b'},
     };
     if (ctrl && sym == SDLK_c) {
-        // As in the terminal: twice in a row, the user wants out, and every
-        // modal loop ends as a Cancel would; once is a slip of the finger.
-        Uint32 now = SDL_GetTicks();
-        if (ctrl_c_pressed && now - last_ctrl_c < kCtrlCWindow) {
+        // Twice, every modal loop ends as a Cancel would.
+        if (ctrl_c_quits(last_ctrl_c_ms, SDL_GetTicks()))
             pending.push_back(InputEvent{InputEvent::Quit});
-            ctrl_c_pressed = false;
-        } else {
-            ctrl_c_pressed = true;
-            last_ctrl_c = now;
-        }
         return;
     }
     if (ctrl && sym == SDLK_q) {
@@ -459,12 +449,7 @@ void SdlFrontEnd::Impl::decode_key(const SDL_KeyboardEvent &k)
         return;
     }
     if (sym == SDLK_ESCAPE) {
-        // As in the terminal: Escape closes a secondary window that is not a
-        // dialog as Alt+F4 does; a dialog takes it as Cancel.
-        if (!active_is_dialog && active_is_owned)
-            push_key(VK_F4, 0, false, false, true);
-        else
-            push_key(VK_ESCAPE, '\x1b', false, false, false);
+        push_escape(pending, active_is_dialog, active_is_owned);
         return;
     }
     for (const KeyMap &m : keys)

@@ -392,19 +392,13 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
     }
     switch (code) {
     case 3: {
-        // Ctrl+C twice within kCtrlCWindow quits: every modal loop ends as a
-        // Cancel would.  Once, it only beeps, so that a slip of the finger
-        // loses nothing typed.
-        auto now = std::chrono::steady_clock::now();
-        if (ctrl_c_pressed_ && now - last_ctrl_c_ < kCtrlCWindow) {
+        // Twice, every modal loop ends as a Cancel would; once, a beep.
+        auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        if (ctrl_c_quits(last_ctrl_c_ms_, uint32_t(now.count())))
             pending_.push_back(InputEvent{InputEvent::Quit});
-            ctrl_c_pressed_ = false;
-        } else {
-            ctrl_c_pressed_ = true;
-            last_ctrl_c_ = now;
-            if (open_)
-                ::beep();
-        }
+        else if (open_)
+            ::beep();
         return;
     }
     case 17:  // Ctrl+Q quits at once.
@@ -422,14 +416,8 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
         push_key(VK_BACK, '\b', false, false, alt);
         return;
     case 27: {
-        // Escape closes a secondary window that is not a dialog (a popup,
-        // a picture) as Alt+F4 does; a dialog takes it as Cancel, and a main
-        // window as the key it is.
         const Frame *f = active_frame();
-        if (f && !f->dialog && f->owned)
-            push_key(VK_F4, 0, false, false, true);
-        else
-            push_key(VK_ESCAPE, '\x1b', false, false, false);
+        push_escape(pending_, !f || f->dialog, f && f->owned);
         return;
     }
     default:

@@ -14,7 +14,6 @@
 
 #include <win16/frontend.h>
 
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -186,11 +185,8 @@ private:
     const TextSpan *span_under(int x, int y, int cx, int cy, const RECT &clip,
                                bool at_start = false) const;
     ColourDepth depth_ = ColourDepth::Cube256;
-    void *screen_ = nullptr;  // ncurses' SCREEN
-    // Ctrl+C quits only when pressed again within kCtrlCWindow.
-    static constexpr std::chrono::milliseconds kCtrlCWindow{3000};
-    bool ctrl_c_pressed_ = false;
-    std::chrono::steady_clock::time_point last_ctrl_c_;
+    void *screen_ = nullptr;       // ncurses' SCREEN
+    uint32_t last_ctrl_c_ms_ = 0;  // a Ctrl+C that waits for its second (keys.h)
     void *tty_ = nullptr;       // the FILE of /dev/tty when standard input or output is no terminal
     std::string saved_locale_;  // LC_CTYPE before `open`
     bool buttons_down_[2] = {false, false};

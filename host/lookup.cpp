@@ -157,13 +157,12 @@ std::optional<Hits> look_up(const LookupOptions &o, int system)
 }
 
 // Where an illustration's bitmap lies on this machine: the file the drive
-// table finds, or, when there is none, where the title would hold it.
+// table (the title mounted as E:) finds, or, when there is none, where the
+// title would hold it.
 void place(Illustration &ill, const fs::path &title)
 {
-    win16::dos::mount('E', fs::absolute(title));
     auto ansi = win16::cp1252::from_utf8(ill.dos_path);
     auto found = ansi ? win16::dos::resolve(*ansi) : std::nullopt;
-    win16::dos::unmount('E');
     ill.exists = found.has_value();
     if (found) {
         ill.path = *found;
@@ -270,11 +269,15 @@ int run_lookup(const LookupOptions &options)
         if (!hits)
             return fail("the module could not look \"" + options.keyword + "\" up in " +
                         system_title(system));
-        for (Illustration &ill : hits->illustrations)
-            place(ill, options.title);
         found = found || hits->any();
         all.push_back(std::move(*hits));
     }
+    // Each session gives the drive table back when it ends.
+    win16::dos::mount('E', fs::absolute(options.title));
+    for (Hits &h : all)
+        for (Illustration &ill : h.illustrations)
+            place(ill, options.title);
+    win16::dos::unmount('E');
     if (options.json)
         print_json(options, all);
     else

@@ -7,12 +7,16 @@
 #
 # Builds a Windows module as a loadable shared object <name>.so (the loader
 # looks a module up by its module name in lower case, so <name> must be
-# that).  The resource compiler turns the .def and the .rc into the image
+# that).  windres compiles the .rc, with the Windows headers that the
+# module's sources see, to a .res, as it does for the Windows build; the
+# layer's resource compiler turns the .def and the .res into the image
 # (win16/image.h) that the loader reads; the .def is the one source of the
 # export table.  The module's sources see the Windows headers and the DOS C
 # runtime's <stdio.h> and <stdlib.h> instead of the system's, and none of the
 # layer's host interfaces; only the image, which the loader reads, is built
 # with those.
+find_program(QUORVEL_WINDRES NAMES x86_64-w64-mingw32-windres REQUIRED)
+
 function(win16_add_module name)
   cmake_parse_arguments(M "" "DEF;RC;OUTPUT_DIR" "SOURCES;LINK;RC_DEPENDS" ${ARGN})
   if(NOT M_DEF)
@@ -23,21 +27,31 @@ function(win16_add_module name)
   endif()
   get_filename_component(def ${M_DEF} ABSOLUTE)
   set(image ${CMAKE_CURRENT_BINARY_DIR}/${name}_image.cpp)
-  set(args --def ${def} -I ${PROJECT_SOURCE_DIR}/win16/include -o ${image})
+  set(args --def ${def} -o ${image})
   set(deps ${def})
   if(M_RC)
     get_filename_component(rc ${M_RC} ABSOLUTE)
-    list(APPEND args --rc ${rc})
-    list(APPEND deps ${rc})
+    get_filename_component(rc_dir ${rc} DIRECTORY)
+    set(res ${CMAKE_CURRENT_BINARY_DIR}/${name}.res)
+    set(rc_deps ${rc} ${PROJECT_SOURCE_DIR}/win16/include/windows.h)
+    foreach(f ${M_RC_DEPENDS})
+      get_filename_component(f ${f} ABSOLUTE)
+      list(APPEND rc_deps ${f})
+    endforeach()
+    # The script's own folder holds the files that it names.
+    add_custom_command(OUTPUT ${res}
+      COMMAND ${QUORVEL_WINDRES} -I ${PROJECT_SOURCE_DIR}/win16/include
+        -I ${PROJECT_SOURCE_DIR}/win16/crt/include -I ${rc_dir} -O res -o ${res} ${rc}
+      DEPENDS ${rc_deps}
+      COMMENT "Compiling the resource script of ${name}"
+      VERBATIM)
+    list(APPEND args --res ${res})
+    list(APPEND deps ${res})
   endif()
-  foreach(f ${M_RC_DEPENDS})
-    get_filename_component(f ${f} ABSOLUTE)
-    list(APPEND deps ${f})
-  endforeach()
   add_custom_command(OUTPUT ${image}
     COMMAND win16rc ${args}
-    DEPENDS win16rc ${deps} ${PROJECT_SOURCE_DIR}/win16/include/windows.h
-    COMMENT "Compiling the resources of ${name}"
+    DEPENDS win16rc ${deps}
+    COMMENT "Making the image of ${name}"
     VERBATIM)
   add_library(${name} MODULE ${M_SOURCES} ${image})
   set_source_files_properties(${image} PROPERTIES

@@ -247,8 +247,20 @@ TEST_F(Loader, ImageCarriesTheDefinitionAndResources)
     EXPECT_EQ(image->imports[0].ordinal, 4);
     EXPECT_EQ(image->imports[0].name, nullptr);
 
+    // The resource compiler keeps names in capitals, as the Windows 3.1 one
+    // did; the loader finds them whatever their case.
     ASSERT_EQ(image->dialog_count, 2);
-    const win16::DialogTemplate &d = image->dialogs[0];
+    auto find = [image](const char *name, WORD id) -> const win16::DialogTemplate * {
+        for (WORD i = 0; i < image->dialog_count; ++i) {
+            const win16::DialogTemplate &t = image->dialogs[i];
+            if (name ? t.name && std::strcmp(t.name, name) == 0 : !t.name && t.id == id)
+                return &t;
+        }
+        return nullptr;
+    };
+    const win16::DialogTemplate *found = find(nullptr, 100);
+    ASSERT_NE(found, nullptr);
+    const win16::DialogTemplate &d = *found;
     EXPECT_EQ(d.name, nullptr);
     EXPECT_EQ(d.id, 100);
     EXPECT_EQ(d.style, 0x90C800C0u);
@@ -283,17 +295,18 @@ TEST_F(Loader, ImageCarriesTheDefinitionAndResources)
                   (std::vector<int>{want.x, want.y, want.cx, want.cy}))
             << i;
     }
-    const win16::DialogTemplate &second = image->dialogs[1];
-    EXPECT_STREQ(second.name, "Second");
-    EXPECT_STREQ(second.class_name, "MyClass");
-    EXPECT_STREQ(second.menu, "MyMenu");
+    found = find("SECOND", 0);
+    ASSERT_NE(found, nullptr);
+    const win16::DialogTemplate &second = *found;
+    EXPECT_STREQ(second.class_name, "MYCLASS");
+    EXPECT_STREQ(second.menu, "MYMENU");
     EXPECT_EQ(second.style, 0x80880000u) << "WS_POPUP | WS_BORDER | WS_SYSMENU without STYLE";
     EXPECT_EQ(second.font_name, nullptr);
     EXPECT_EQ(second.item_count, 0);
 
     ASSERT_EQ(image->icon_count, 1);
     const win16::IconImage &icon = image->icons[0];
-    EXPECT_STREQ(icon.name, "TestIcon");
+    EXPECT_STREQ(icon.name, "TESTICON");
     EXPECT_EQ(icon.width, 16);
     EXPECT_EQ(icon.height, 16);
     EXPECT_EQ(icon.bits_per_pixel, 4);

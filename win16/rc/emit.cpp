@@ -50,7 +50,7 @@ void name_fields(std::ostream &out, const ResourceName &n)
 
 }  // namespace
 
-void write_image(std::ostream &out, const ModuleDefinition &def, const ResourceScript &script,
+void write_image(std::ostream &out, const ModuleDefinition &def, const Resources &script,
                  const std::string &sources)
 {
     out << "// The image of the module " << def.module_name << ", made by win16rc from " << sources

@@ -1,10 +1,7 @@
-// Icon files: a directory of images, each a device-independent bitmap of
-// twice the icon's height (the colour image, then the AND mask), bottom row
-// first.  A set bit of the AND mask makes the pixel transparent.
+// An icon image: a device-independent bitmap of twice the icon's height
+// (the colour image, then the AND mask), bottom row first.  A set bit of the
+// AND mask makes the pixel transparent.
 #include "icon.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace win16rc {
 
@@ -19,7 +16,7 @@ public:
     void need(size_t offset, size_t count, const char *what) const
     {
         if (offset > data_.size() || count > data_.size() - offset)
-            throw Error(file_, 0, std::string("the icon file is cut short (") + what + ")");
+            throw Error(file_, 0, std::string("the icon image is cut short (") + what + ")");
     }
     unsigned u8(size_t at) const { return data_[at]; }
     unsigned u16(size_t at) const { return data_[at] | (data_[at + 1] << 8); }
@@ -30,60 +27,24 @@ private:
     const std::string &file_;
 };
 
-struct Entry {
-    int width, height, bits;
-    uint32_t size, offset;
-};
-
 }  // namespace
 
-void read_icon_file(const std::filesystem::path &path, Icon &icon)
+void read_icon_image(const std::vector<unsigned char> &data, const std::string &where, Icon &icon)
 {
-    const std::string file = path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Error(file, 0, "cannot open the icon file");
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    Bytes b(data, file);
-    auto fail = [&](const std::string &message) -> void { throw Error(file, 0, message); };
+    Bytes b(data, where);
+    auto fail = [&](const std::string &message) -> void { throw Error(where, 0, message); };
 
-    b.need(0, 6, "header");
-    if (b.u16(0) != 0 || b.u16(2) != 1)
-        fail("not an icon file");
-    unsigned count = b.u16(4);
-    if (count == 0)
-        fail("the icon file holds no image");
-    b.need(6, count * 16u, "directory");
-
-    // The 32 x 32 image of the most colours, else the largest.
-    Entry best{};
-    bool have = false;
-    for (unsigned i = 0; i < count; ++i) {
-        size_t at = 6 + i * 16;
-        Entry e{b.u8(at) ? int(b.u8(at)) : 256, b.u8(at + 1) ? int(b.u8(at + 1)) : 256,
-                int(b.u16(at + 6)), b.u32(at + 8), b.u32(at + 12)};
-        auto rank = [](const Entry &x) {
-            bool standard = x.width == 32 && x.height == 32;
-            return std::make_tuple(standard, x.width * x.height, x.bits);
-        };
-        if (!have || rank(e) > rank(best))
-            best = e;
-        have = true;
-    }
-
-    size_t at = best.offset;
-    b.need(at, 40, "image header");
-    if (b.u8(at) == 0x89 && b.u8(at + 1) == 'P')
+    b.need(0, 40, "image header");
+    if (b.u8(0) == 0x89 && b.u8(1) == 'P')
         fail("the icon image is compressed as PNG; only bitmap icons can be read");
-    uint32_t header = b.u32(at);
+    uint32_t header = b.u32(0);
     if (header < 40)
         fail("the icon image has an unknown header");
-    int32_t width = static_cast<int32_t>(b.u32(at + 4));
-    int32_t double_height = static_cast<int32_t>(b.u32(at + 8));
-    unsigned bits = b.u16(at + 14);
-    uint32_t compression = b.u32(at + 16);
-    uint32_t colours_used = b.u32(at + 32);
+    int32_t width = static_cast<int32_t>(b.u32(4));
+    int32_t double_height = static_cast<int32_t>(b.u32(8));
+    unsigned bits = b.u16(14);
+    uint32_t compression = b.u32(16);
+    uint32_t colours_used = b.u32(32);
     if (width <= 0 || width > 256 || double_height <= 0 || double_height > 512 ||
         double_height % 2 != 0)
         fail("the icon image has a bad size " + std::to_string(width) + " x " +
@@ -94,7 +55,7 @@ void read_icon_file(const std::filesystem::path &path, Icon &icon)
         fail("the icon image has " + std::to_string(bits) + " bits per pixel");
     int height = double_height / 2;
 
-    size_t palette_at = at + header;
+    size_t palette_at = header;
     size_t palette_size = 0;
     if (bits <= 8) {
         palette_size = colours_used ? colours_used : (1u << bits);

@@ -2,12 +2,11 @@
 
 #include "model.h"
 
-#include <filesystem>
-
 namespace win16rc {
 
-// Decodes the icon file into `icon` (size, depth, pixels), choosing the
-// 32 x 32 image when the file holds several.  Throws Error naming the file.
-void read_icon_file(const std::filesystem::path &file, Icon &icon);
+// Decodes one image of an icon into `icon` (size, depth, pixels): a
+// device-independent bitmap of twice the icon's height, the colour image and
+// then the AND mask.  Faults throw Error with `where` for the place.
+void read_icon_image(const std::vector<unsigned char> &image, const std::string &where, Icon &icon);
 
 }  // namespace win16rc

@@ -1,8 +1,9 @@
-// win16rc: compiles a module definition (.def) and a resource script (.rc)
-// into one C++ source that defines the module's image.
+// win16rc: compiles a module definition (.def) and the module's compiled
+// resources (.res, from windres) into one C++ source that defines the
+// module's image.
 #include "def_file.h"
 #include "emit.h"
-#include "script.h"
+#include "res_file.h"
 
 #include <CLI/CLI.hpp>
 
@@ -13,28 +14,25 @@
 int main(int argc, char **argv)
 {
     CLI::App app{
-        "win16rc: compiles a module definition and a resource script into the module's image, "
-        "a C++ source that defines w16_module_image"};
-    std::string def_file, rc_file, output;
-    std::vector<std::string> include_dirs;
+        "win16rc: compiles a module definition and the module's resources, as windres compiles "
+        "them from its resource script (-O res), into the module's image, a C++ source that "
+        "defines w16_module_image"};
+    std::string def_file, res_file, output;
     app.add_option("--def", def_file, "the module definition (.def)")->required();
-    app.add_option("--rc", rc_file, "the resource script (.rc)");
-    app.add_option("-I", include_dirs,
-                   "a folder for #include files and the files that the script names");
+    app.add_option("--res", res_file, "the compiled resources (.res)");
     app.add_option("-o", output, "the C++ file to write")->required();
     CLI11_PARSE(app, argc, argv);
 
     try {
         win16rc::ModuleDefinition def = win16rc::read_module_definition(def_file);
-        win16rc::ResourceScript script;
+        win16rc::Resources resources;
         std::string sources = std::filesystem::path(def_file).filename().string();
-        if (!rc_file.empty()) {
-            std::vector<std::filesystem::path> dirs(include_dirs.begin(), include_dirs.end());
-            script = win16rc::read_resource_script(rc_file, dirs);
-            sources += " and " + std::filesystem::path(rc_file).filename().string();
+        if (!res_file.empty()) {
+            resources = win16rc::read_resource_file(res_file);
+            sources += " and " + std::filesystem::path(res_file).filename().string();
         }
         std::ostringstream text;
-        win16rc::write_image(text, def, script, sources);
+        win16rc::write_image(text, def, resources, sources);
 
         // Written beside the output and renamed, so that a failed run never
         // leaves half an image for the build to compile.

@@ -1,4 +1,4 @@
-// What win16rc reads from a module definition and a resource script, before
+// What win16rc reads from a module definition and the compiled resources, before
 // it writes the module's image.
 #pragma once
 
@@ -78,7 +78,7 @@ struct Icon {
     std::vector<uint32_t> pixels;  // top row first, 0xAARRGGBB
 };
 
-struct ResourceScript {
+struct Resources {
     std::vector<Dialog> dialogs;
     std::vector<Icon> icons;
 };

@@ -150,6 +150,67 @@ TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsInOrder)
     EXPECT_EQ(seen, expected);
 }
 
+// Checking a radio button makes it the tab stop of its group, and
+// unchecking takes the stop away, so that Tab reaches a group of radio
+// buttons at the checked one even when the template gives them no stop.
+TEST_F(DialogTest, TabReachesTheCheckedRadioButton)
+{
+    auto stop = [](INT id) {
+        return (GetWindowLong(GetDlgItem(probe::modal(), id), GWL_STYLE) & WS_TABSTOP) != 0;
+    };
+    struct Step {
+        WORD vk;
+        bool shift;
+        INT focus;
+        bool articles_stop, illustrations_stop;
+    };
+    // Illustrations is checked and Glossary disabled.  Left from
+    // Illustrations checks Articles, which takes the group's stop.
+    const Step steps[] = {
+        {VK_TAB, false, IDCANCEL, false, true},       {VK_TAB, false, IDOK, false, true},
+        {VK_TAB, false, kIllustrations, false, true}, {VK_LEFT, false, kArticles, true, false},
+        {VK_TAB, false, kList, true, false},          {VK_TAB, true, kArticles, true, false}};
+    std::vector<std::vector<INT>> seen;
+    for (const Step &s : steps) {
+        then([&, s] { fe.key(s.vk, s.shift); });
+        then([&] {
+            seen.push_back({GetDlgCtrlID(probe::focus()), stop(kArticles), stop(kIllustrations)});
+        });
+    }
+    g_handler = [](HWND dlg, UINT msg, WPARAM, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_INITDIALOG) {
+            CheckRadioButton(dlg, kArticles, kIllustrations, kIllustrations);
+            EnableWindow(GetDlgItem(dlg, kGlossary), FALSE);
+        }
+        return std::nullopt;
+    };
+    run(kHitList);
+    std::vector<std::vector<INT>> expected;
+    for (const Step &s : steps)
+        expected.push_back({s.focus, s.articles_stop, s.illustrations_stop});
+    EXPECT_EQ(seen, expected);
+
+    // A radio button that is not automatic takes the stop in the same way;
+    // other buttons keep the style they were made with.
+    struct Case {
+        DWORD kind;
+        UINT check;
+        bool stop;
+    };
+    const Case cases[] = {{BS_RADIOBUTTON, BST_CHECKED, true},
+                          {BS_RADIOBUTTON, BST_UNCHECKED, false},
+                          {BS_AUTOCHECKBOX, BST_CHECKED, false},
+                          {BS_PUSHBUTTON | WS_TABSTOP, BST_CHECKED, true}};
+    for (const Case &c : cases) {
+        HWND b = CreateWindow("Button", "b", WS_CHILD | WS_VISIBLE | c.kind, 0, 0, 40, 16, owner,
+                              HMENU(1), test_instance(), nullptr);
+        SendMessage(b, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessage(b, BM_SETCHECK, c.check, 0);
+        EXPECT_EQ((GetWindowLong(b, GWL_STYLE) & WS_TABSTOP) != 0, c.stop) << c.kind;
+        DestroyWindow(b);
+    }
+}
+
 TEST_F(DialogTest, KeysOfTheDialogSendTheirCommands)
 {
     struct Case {

@@ -1,5 +1,6 @@
 // The "ListBox" control: a single-selection list of strings, unsorted
 // unless LBS_SORT, with a vertical scroll bar and keyboard selection.
+// Unless LBS_NOINTEGRALHEIGHT, its height shrinks to whole entries.
 #include "controls.h"
 
 #include <win16/cp1252.h>
@@ -19,6 +20,7 @@ struct ListState {
     HFONT font = 0;                  // WM_SETFONT; 0: the system font
     bool focused = false;            // has the focus
     bool scroll_bar = false;         // made with WS_VSCROLL: the bar shows while entries are hidden
+    bool keep_bar = false;           // LBS_DISABLENOSCROLL: the bar shows even then
 };
 
 StateTable<ListState> g_lists;
@@ -49,8 +51,38 @@ void update_scroll_bar(HWND hwnd, const ListState &s)
 {
     if (!s.scroll_bar)
         return;
+    const bool shown = (style_of(hwnd) & WS_VSCROLL) != 0;
+    const bool needed = s.keep_bar || count_of(s) > page_of(hwnd, s);
+    // Showing or hiding the bar resizes the client area, which comes back
+    // here with the bar as it should be.
+    if (shown != needed) {
+        ShowScrollBar(hwnd, SB_VERT, needed);
+        return;
+    }
     SetScrollRange(hwnd, SB_VERT, 0, INT(max_top(hwnd, s)), FALSE);
     SetScrollPos(hwnd, SB_VERT, INT(s.top), TRUE);
+}
+
+// Shrinks the list to whole entries of its present font, unless
+// LBS_NOINTEGRALHEIGHT or less than one entry fits.  Done when the list is
+// made (in the system font: a dialog's font comes later) and whenever it is
+// resized, not when the font changes.
+void fit_whole_entries(HWND hwnd, const ListState &s)
+{
+    if (style_of(hwnd) & LBS_NOINTEGRALHEIGHT)
+        return;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const int h = item_height(s);
+    const int extra = client.bottom % h;
+    if (client.bottom < h || extra == 0)
+        return;
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    POINT at{r.left, r.top};
+    if (HWND parent = GetParent(hwnd); parent && (style_of(hwnd) & WS_CHILD))
+        ScreenToClient(parent, &at);
+    MoveWindow(hwnd, at.x, at.y, INT(r.right - r.left), INT(r.bottom - r.top - extra), TRUE);
 }
 
 void set_top(HWND hwnd, ListState &s, int top)
@@ -225,9 +257,15 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_CREATE:
         s = ListState{};
         s.scroll_bar = (style_of(hwnd) & WS_VSCROLL) != 0;
+        s.keep_bar = s.scroll_bar && (style_of(hwnd) & LBS_DISABLENOSCROLL);
+        // The entries are never wider than the list here, so a horizontal
+        // bar would have nothing to scroll.
+        if (style_of(hwnd) & WS_HSCROLL)
+            ShowScrollBar(hwnd, SB_HORZ, FALSE);
         update_scroll_bar(hwnd, s);
         return 0;
     case WM_SIZE:
+        fit_whole_entries(hwnd, s);
         set_top(hwnd, s, s.top);
         return 0;
     case WM_SETFONT:

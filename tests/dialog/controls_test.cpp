@@ -147,6 +147,50 @@ TEST_F(ControlTest, ListBoxKeysMoveTheSelectionIntoView)
     }
 }
 
+// With nothing selected, a movement key selects the caret entry (the first
+// of a new list, or the one that was selected last) and a letter searches
+// from the entry after it.
+TEST_F(ControlTest, ListBoxWithoutSelectionStartsAtTheCaret)
+{
+    struct Case {
+        int caret;  // selected, then the selection taken away; -1: a new list
+        UINT msg;
+        WPARAM key;
+        int selection;
+    };
+    const Case cases[] = {
+        {-1, WM_KEYDOWN, VK_END, 0}, {-1, WM_KEYDOWN, VK_HOME, 0}, {-1, WM_KEYDOWN, VK_NEXT, 0},
+        {-1, WM_KEYDOWN, VK_UP, 0},  {-1, WM_CHAR, 'b', 1},        {-1, WM_CHAR, 'a', 0},
+        {-1, WM_CHAR, 'z', LB_ERR},  {5, WM_KEYDOWN, VK_END, 5},   {5, WM_KEYDOWN, VK_PRIOR, 5},
+        {5, WM_CHAR, 'f', 6},        {5, WM_CHAR, 'e', 5},         {5, WM_CHAR, 'b', 1},
+        {1, WM_CHAR, 'b', 2},        {2, WM_CHAR, 'B', 1},
+    };
+    for (const Case &c : cases) {
+        HWND list = fill(make("ListBox", LBS_NOTIFY | WS_VSCROLL, 100, 80));
+        if (c.caret >= 0) {
+            SendMessage(list, LB_SETCURSEL, WPARAM(c.caret), 0);
+            SendMessage(list, LB_SETCURSEL, WPARAM(-1), 0);
+        }
+        SendMessage(list, LB_SETTOPINDEX, 3, 0);
+        notes.clear();
+        SendMessage(list, c.msg, c.key, 0);
+        EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), c.selection) << c.caret << " " << c.key;
+        EXPECT_EQ(notes,
+                  c.selection == LB_ERR ? std::vector<WORD>{} : std::vector<WORD>{LBN_SELCHANGE})
+            << c.caret << " " << c.key;
+        // The entry chosen is scrolled into view.
+        if (c.selection != LB_ERR) {
+            EXPECT_LE(SendMessage(list, LB_GETTOPINDEX, 0, 0), c.selection);
+        }
+        DestroyWindow(list);
+    }
+    // Once an entry is selected the keys move from it.
+    HWND list = fill(make("ListBox", WS_VSCROLL, 100, 80));
+    SendMessage(list, WM_KEYDOWN, VK_END, 0);
+    SendMessage(list, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 7);
+}
+
 TEST_F(ControlTest, ListBoxClickSelectsAndDoubleClickNotifies)
 {
     HWND list = fill(make("ListBox", LBS_NOTIFY | WS_VSCROLL, 100, 80));

@@ -208,18 +208,20 @@ void paint(HWND hwnd, ListState &s)
     EndPaint(hwnd, &ps);
 }
 
+// With nothing selected, the first movement key of any kind selects the
+// caret entry, where the focus rectangle stands; after that the keys move.
 void key_down(HWND hwnd, ListState &s, WORD vk)
 {
     const int n = count_of(s);
     if (n == 0)
         return;
-    const int at = s.selection == LB_ERR ? -1 : s.selection;
+    const int at = s.selection;
     const int page = page_of(hwnd, s);
     int to;
     switch (vk) {
     case VK_UP:
     case VK_LEFT:
-        to = at < 0 ? 0 : at - 1;
+        to = at - 1;
         break;
     case VK_DOWN:
     case VK_RIGHT:
@@ -229,7 +231,7 @@ void key_down(HWND hwnd, ListState &s, WORD vk)
         to = at - page + 1;
         break;
     case VK_NEXT:
-        to = at < 0 ? page - 1 : at + page - 1;
+        to = at + page - 1;
         break;
     case VK_HOME:
         to = 0;
@@ -240,6 +242,8 @@ void key_down(HWND hwnd, ListState &s, WORD vk)
     default:
         return;
     }
+    if (at == LB_ERR)
+        to = s.caret;
     select(hwnd, s, std::clamp(to, 0, n - 1), true);
 }
 
@@ -319,7 +323,8 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         const char prefix[2] = {char(wParam), '\0'};
         if (static_cast<unsigned char>(prefix[0]) < 0x20)
             return 0;
-        const int index = find_prefix(s, s.selection == LB_ERR ? -1 : s.selection, prefix);
+        // From the entry after the selection, or with none after the caret.
+        const int index = find_prefix(s, s.selection == LB_ERR ? s.caret : s.selection, prefix);
         if (index != LB_ERR)
             select(hwnd, s, index, true);
         return 0;

@@ -147,6 +147,50 @@ TEST_F(ControlTest, ListBoxKeysMoveTheSelectionIntoView)
     }
 }
 
+// With nothing selected, a movement key selects the caret entry (the first
+// of a new list, or the one that was selected last) and a letter searches
+// from the entry after it.
+TEST_F(ControlTest, ListBoxWithoutSelectionStartsAtTheCaret)
+{
+    struct Case {
+        int caret;  // selected, then the selection taken away; -1: a new list
+        UINT msg;
+        WPARAM key;
+        int selection;
+    };
+    const Case cases[] = {
+        {-1, WM_KEYDOWN, VK_END, 0}, {-1, WM_KEYDOWN, VK_HOME, 0}, {-1, WM_KEYDOWN, VK_NEXT, 0},
+        {-1, WM_KEYDOWN, VK_UP, 0},  {-1, WM_CHAR, 'b', 1},        {-1, WM_CHAR, 'a', 0},
+        {-1, WM_CHAR, 'z', LB_ERR},  {5, WM_KEYDOWN, VK_END, 5},   {5, WM_KEYDOWN, VK_PRIOR, 5},
+        {5, WM_CHAR, 'f', 6},        {5, WM_CHAR, 'e', 5},         {5, WM_CHAR, 'b', 1},
+        {1, WM_CHAR, 'b', 2},        {2, WM_CHAR, 'B', 1},
+    };
+    for (const Case &c : cases) {
+        HWND list = fill(make("ListBox", LBS_NOTIFY | WS_VSCROLL, 100, 80));
+        if (c.caret >= 0) {
+            SendMessage(list, LB_SETCURSEL, WPARAM(c.caret), 0);
+            SendMessage(list, LB_SETCURSEL, WPARAM(-1), 0);
+        }
+        SendMessage(list, LB_SETTOPINDEX, 3, 0);
+        notes.clear();
+        SendMessage(list, c.msg, c.key, 0);
+        EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), c.selection) << c.caret << " " << c.key;
+        EXPECT_EQ(notes,
+                  c.selection == LB_ERR ? std::vector<WORD>{} : std::vector<WORD>{LBN_SELCHANGE})
+            << c.caret << " " << c.key;
+        // The entry chosen is scrolled into view.
+        if (c.selection != LB_ERR) {
+            EXPECT_LE(SendMessage(list, LB_GETTOPINDEX, 0, 0), c.selection);
+        }
+        DestroyWindow(list);
+    }
+    // Once an entry is selected the keys move from it.
+    HWND list = fill(make("ListBox", WS_VSCROLL, 100, 80));
+    SendMessage(list, WM_KEYDOWN, VK_END, 0);
+    SendMessage(list, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 7);
+}
+
 TEST_F(ControlTest, ListBoxClickSelectsAndDoubleClickNotifies)
 {
     HWND list = fill(make("ListBox", LBS_NOTIFY | WS_VSCROLL, 100, 80));
@@ -218,6 +262,92 @@ TEST_F(ControlTest, ListBoxScrolls)
     fill(list);
     EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+// A list shrinks to whole entries of its font when it is made and when it
+// is resized, unless LBS_NOINTEGRALHEIGHT or not even one entry fits.
+TEST_F(ControlTest, ListBoxShrinksToWholeEntries)
+{
+    struct Case {
+        const char *what;
+        DWORD style;
+        INT asked, height;  // window heights; the border takes 2 pixels
+        INT resized, height_after;
+    };
+    const Case cases[] = {
+        {"bordered", WS_BORDER | WS_VSCROLL, 80, 66, 100, 98},
+        {"whole already", 0, 80, 80, 90, 80},
+        {"exact size asked", WS_BORDER | LBS_NOINTEGRALHEIGHT, 80, 80, 100, 100},
+        {"less than one entry", WS_BORDER, 10, 10, 17, 17},
+    };
+    for (const Case &c : cases) {
+        HWND list = make("ListBox", c.style, 100, c.asked);
+        EXPECT_EQ(probe::info(list).window.bottom - probe::info(list).window.top, c.height)
+            << c.what;
+        MoveWindow(list, 10, 10, 100, c.resized, TRUE);
+        EXPECT_EQ(probe::info(list).window.bottom - probe::info(list).window.top, c.height_after)
+            << c.what;
+        DestroyWindow(list);
+    }
+}
+
+// The vertical bar shows while some entries are hidden (always with
+// LBS_DISABLENOSCROLL); the horizontal one never, as the entries are never
+// wider than the list.
+TEST_F(ControlTest, ListBoxShowsItsBarWhenSomeEntriesAreHidden)
+{
+    auto bars = [](HWND h) { return GetWindowLong(h, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL); };
+    HWND list = make("ListBox", WS_VSCROLL | WS_HSCROLL, 100, 80);
+    EXPECT_EQ(bars(list), 0);
+    RECT client;
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, 100);
+    for (int i = 0; i < 5; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, LPARAM(kEntries[i]));
+    EXPECT_EQ(bars(list), 0);
+    SendMessage(list, LB_ADDSTRING, 0, LPARAM(kEntries[5]));
+    EXPECT_EQ(bars(list), WS_VSCROLL);
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, 100 - GetSystemMetrics(SM_CXVSCROLL));
+    SendMessage(list, LB_DELETESTRING, 0, 0);
+    EXPECT_EQ(bars(list), 0);
+    fill(list);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(bars(list), 0);
+    DestroyWindow(list);
+
+    list = make("ListBox", WS_VSCROLL | LBS_DISABLENOSCROLL, 100, 80);
+    EXPECT_EQ(bars(list), WS_VSCROLL);
+    fill(list);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(bars(list), WS_VSCROLL);
+}
+
+// In the hit list (made in the system font, then given Helv 8), eleven
+// entries show, and Page Down moves by them.
+TEST_F(ControlTest, HitListShowsAndPagesByWholeEntries)
+{
+    LRESULT top = -1, after_page = -1;
+    RECT client{};
+    g_handler = [](HWND dlg, UINT msg, WPARAM, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_INITDIALOG)
+            for (int i = 0; i < 30; ++i)
+                SendDlgItemMessage(dlg, kList, LB_ADDSTRING, 0, LPARAM(kEntries[i % 8]));
+        return std::nullopt;
+    };
+    then([&] {
+        HWND list = GetDlgItem(probe::modal(), kList);
+        GetClientRect(list, &client);
+        SendMessage(list, LB_SETCURSEL, 0, 0);
+        SendMessage(list, WM_KEYDOWN, VK_NEXT, 0);
+        after_page = SendMessage(list, LB_GETCURSEL, 0, 0);
+        SendMessage(list, WM_KEYDOWN, VK_NEXT, 0);
+        top = SendMessage(list, LB_GETTOPINDEX, 0, 0);
+    });
+    run(kHitList);
+    EXPECT_EQ(client.bottom, 11 * 13);
+    EXPECT_EQ(after_page, 10);
+    EXPECT_EQ(top, 10);
 }
 
 TEST_F(ControlTest, EditWrapsAtTheFormattingRectangle)

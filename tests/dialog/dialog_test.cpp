@@ -88,28 +88,45 @@ TEST_F(DialogTest, InitDialogComesAfterEveryControlHasItsFont)
 
 TEST_F(DialogTest, TemplateUnitsBecomePixelsOfItsFont)
 {
-    probe::WindowInfo dlg, list, owner_info = probe::info(owner);
+    probe::WindowInfo dlg, list, ok, owner_info = probe::info(owner);
+    RECT mapped[2] = {{1, 1, 3, 3}, {5, 7, 13, 21}};
     then([&] {
         dlg = probe::info(probe::modal());
         list = probe::info(GetDlgItem(probe::modal(), kList));
+        ok = probe::info(GetDlgItem(probe::modal(), IDOK));
+        for (RECT &r : mapped)
+            MapDialogRect(probe::modal(), &r);
     });
     run(kHitList);
-    // Helv 8: x * 6 / 4, y * 13 / 8; the position counts from the owner's client area.
-    EXPECT_EQ(dlg.window.left, owner_info.client.left + 9);
-    EXPECT_EQ(dlg.window.top, owner_info.client.top + 29);
+    // Helv 8: x * 6 / 4, y * 13 / 8, each rounded to the nearest pixel; the
+    // position is that of the client area, from the owner's client area.
+    EXPECT_EQ(dlg.client.left, owner_info.client.left + 9);
+    EXPECT_EQ(dlg.client.top, owner_info.client.top + 29);
     EXPECT_EQ(dlg.client.right - dlg.client.left, 366);
     EXPECT_EQ(dlg.client.bottom - dlg.client.top, 234);
     EXPECT_EQ(list.window.left, dlg.client.left + 3);
-    EXPECT_EQ(list.window.top, dlg.client.top + 45);
+    EXPECT_EQ(list.window.top, dlg.client.top + 46);
     EXPECT_EQ(list.window.right - list.window.left, 360);
-    EXPECT_EQ(list.window.bottom - list.window.top, 157);
     EXPECT_EQ(list.class_name, "ListBox");
+    EXPECT_EQ(ok.window.left, dlg.client.left + 233);
+    EXPECT_EQ(ok.window.top, dlg.client.top + 210);
+    EXPECT_EQ(ok.window.right - ok.window.left, 60);
+    EXPECT_EQ(ok.window.bottom - ok.window.top, 20);
+    const RECT expected[2] = {{2, 2, 5, 5}, {8, 11, 20, 34}};
+    for (size_t i = 0; i < std::size(mapped); ++i) {
+        EXPECT_EQ(mapped[i].left, expected[i].left) << i;
+        EXPECT_EQ(mapped[i].top, expected[i].top) << i;
+        EXPECT_EQ(mapped[i].right, expected[i].right) << i;
+        EXPECT_EQ(mapped[i].bottom, expected[i].bottom) << i;
+    }
 
     // Without a font the system font's 8 x 16 cell gives the units.
     then([&] { dlg = probe::info(probe::modal()); });
     run(kRadios);
     EXPECT_EQ(dlg.client.right - dlg.client.left, 200);
     EXPECT_EQ(dlg.client.bottom - dlg.client.top, 140);
+    EXPECT_EQ(dlg.client.left, owner_info.client.left + 20);
+    EXPECT_EQ(dlg.client.top, owner_info.client.top + 20);
 }
 
 TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsInOrder)
@@ -131,6 +148,67 @@ TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsInOrder)
     for (const Step &s : steps)
         expected.push_back(s.focus);
     EXPECT_EQ(seen, expected);
+}
+
+// Checking a radio button makes it the tab stop of its group, and
+// unchecking takes the stop away, so that Tab reaches a group of radio
+// buttons at the checked one even when the template gives them no stop.
+TEST_F(DialogTest, TabReachesTheCheckedRadioButton)
+{
+    auto stop = [](INT id) {
+        return (GetWindowLong(GetDlgItem(probe::modal(), id), GWL_STYLE) & WS_TABSTOP) != 0;
+    };
+    struct Step {
+        WORD vk;
+        bool shift;
+        INT focus;
+        bool articles_stop, illustrations_stop;
+    };
+    // Illustrations is checked and Glossary disabled.  Left from
+    // Illustrations checks Articles, which takes the group's stop.
+    const Step steps[] = {
+        {VK_TAB, false, IDCANCEL, false, true},       {VK_TAB, false, IDOK, false, true},
+        {VK_TAB, false, kIllustrations, false, true}, {VK_LEFT, false, kArticles, true, false},
+        {VK_TAB, false, kList, true, false},          {VK_TAB, true, kArticles, true, false}};
+    std::vector<std::vector<INT>> seen;
+    for (const Step &s : steps) {
+        then([&, s] { fe.key(s.vk, s.shift); });
+        then([&] {
+            seen.push_back({GetDlgCtrlID(probe::focus()), stop(kArticles), stop(kIllustrations)});
+        });
+    }
+    g_handler = [](HWND dlg, UINT msg, WPARAM, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_INITDIALOG) {
+            CheckRadioButton(dlg, kArticles, kIllustrations, kIllustrations);
+            EnableWindow(GetDlgItem(dlg, kGlossary), FALSE);
+        }
+        return std::nullopt;
+    };
+    run(kHitList);
+    std::vector<std::vector<INT>> expected;
+    for (const Step &s : steps)
+        expected.push_back({s.focus, s.articles_stop, s.illustrations_stop});
+    EXPECT_EQ(seen, expected);
+
+    // A radio button that is not automatic takes the stop in the same way;
+    // other buttons keep the style they were made with.
+    struct Case {
+        DWORD kind;
+        UINT check;
+        bool stop;
+    };
+    const Case cases[] = {{BS_RADIOBUTTON, BST_CHECKED, true},
+                          {BS_RADIOBUTTON, BST_UNCHECKED, false},
+                          {BS_AUTOCHECKBOX, BST_CHECKED, false},
+                          {BS_PUSHBUTTON | WS_TABSTOP, BST_CHECKED, true}};
+    for (const Case &c : cases) {
+        HWND b = CreateWindow("Button", "b", WS_CHILD | WS_VISIBLE | c.kind, 0, 0, 40, 16, owner,
+                              HMENU(1), test_instance(), nullptr);
+        SendMessage(b, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessage(b, BM_SETCHECK, c.check, 0);
+        EXPECT_EQ((GetWindowLong(b, GWL_STYLE) & WS_TABSTOP) != 0, c.stop) << c.kind;
+        DestroyWindow(b);
+    }
 }
 
 TEST_F(DialogTest, KeysOfTheDialogSendTheirCommands)

@@ -81,13 +81,19 @@ TEST_F(Input, ChoosesAnArticle)
              push_key(SDLK_RETURN);
          },
          1001},
-        {"typed letters jump from entry to entry",
+        {"a typed letter looks from the entry after the caret",
+         [](const sdltest::Window &, HWND) {
+             push_text("h");
+             push_key(SDLK_RETURN);
+         },
+         1002},
+        {"typed letters jump from entry to entry, round to the first",
          [](const sdltest::Window &, HWND) {
              push_text("h");
              push_text("h");
              push_key(SDLK_RETURN);
          },
-         1002},
+         1001},
         {"Escape", [](const sdltest::Window &, HWND) { push_key(SDLK_ESCAPE); }, 0},
         {"Alt+F4", [](const sdltest::Window &, HWND) { push_key(SDLK_F4, KMOD_LALT); }, 0},
         {"a click on an entry, a click on OK",

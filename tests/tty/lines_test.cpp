@@ -48,11 +48,12 @@ TEST(TtyLines, EveryLineOfAControlOnTheNextRow)
         const char *cls;
         DWORD style;
         bool dialog_font;
-        int height;  // pixels: six lines of the font
+        int height;  // pixels: six lines of the font (the list is made in the
+                     // system font, and would shrink to whole lines of that)
     } table[] = {
         {"edit, system font", "Edit", ES_MULTILINE | ES_READONLY, false, 6 * 16},
         {"static, system font", "Static", SS_LEFT, false, 6 * 16},
-        {"list box, dialog font", "ListBox", 0, true, 6 * 13},
+        {"list box, dialog font", "ListBox", LBS_NOINTEGRALHEIGHT, true, 6 * 13},
     };
     std::string text;
     for (const std::string &w : words)

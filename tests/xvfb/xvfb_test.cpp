@@ -41,15 +41,15 @@ TEST(XWindow, ClicksChooseAnArticle)
     xvfb::Server x(1280, 1024);
     ASSERT_FALSE(x.display().empty()) << x.error();
     // At scale 2 the screen pixel (x, y) is (2x, 2y) in the window.  The
-    // hit list's first entry is at (37, 126) of the screen, OK at (276, 292).
+    // hit list's first entry is at (33, 103) of the screen, OK at (273, 270).
     const std::string script = "export DISPLAY=" + x.display() + "\n" + "timeout 20 " +
                                QUORVEL_BIN + " --ui window --scale 2 --title " + QUORVEL_TITLE +
                                " --system 4 'heart & lungs' &\n"
                                "book=$!\n"
                                "w=$(timeout 10 xdotool search --sync --onlyvisible --name Quorvel "
                                "| head -1)\n"
-                               "xdotool mousemove --window $w 74 252 click 1 sleep 0.2 "
-                               "mousemove --window $w 552 584 click 1\n"
+                               "xdotool mousemove --window $w 66 206 click 1 sleep 0.2 "
+                               "mousemove --window $w 546 540 click 1\n"
                                "wait $book\n";
     const std::string out = run("sh -c " + quoted(script));
     EXPECT_NE(out.find("4028\n"), std::string::npos) << out;

@@ -256,10 +256,14 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     }
     // The label of a radio button or check box follows its mark by one blank
     // cell: the mark takes fewer pixels than its cell, and the label's pixels
-    // from there would leave it touching the mark or cut at the right.
+    // from there would leave it touching the mark or cut at the right.  As
+    // those two cells take more than the mark's pixels, the label may also
+    // take one cell past the button's right edge, inside the frame around it.
     if (label != labels_.end() && label->beside) {
         col = label->mark_end + 1;
         a.left = std::min(a.left, col);
+        const CellRect room = drawable(line, line);
+        a.right = std::max(a.right, std::min({a.right + 1, col + int(ansi.size()), room.right}));
     }
     if (label != labels_.end())
         labels_.erase(label);

@@ -151,11 +151,10 @@ void paint(HWND hwnd, ButtonState &s)
         TextOut(hdc, INT(mark.right + cell.cx / 2), text_y, text, len);
         if (s.focused && len > 0) {
             const INT x = INT(mark.right + cell.cx / 2);
-            gdi::draw_part(
-                hdc,
-                RECT{INT(x - 1), text_y, INT(x + text_width(s.font, label) + 1),
-                     INT(text_y + cell.cy)},
-                part(Part::FocusRect));
+            gdi::draw_part(hdc,
+                           RECT{INT(x - 1), text_y, INT(x + text_width(s.font, label) + 1),
+                                INT(text_y + cell.cy)},
+                           part(Part::FocusRect));
         }
         break;
     }
@@ -274,6 +273,13 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case BM_SETCHECK:
         if (is_radio(style) || is_check(style))
             set_check(hwnd, s, UINT(wParam) > 2 ? BST_CHECKED : UINT(wParam));
+        // The checked radio button of a group is its tab stop, so that Tab
+        // reaches the group at its choice and an unchecked one is passed by.
+        if (is_radio(style)) {
+            const DWORD stop = s.check == BST_CHECKED ? DWORD(WS_TABSTOP) : 0;
+            if ((style & WS_TABSTOP) != stop)
+                SetWindowLong(hwnd, GWL_STYLE, LONG((style & ~DWORD(WS_TABSTOP)) | stop));
+        }
         return 0;
     case BM_GETSTATE:
         return LRESULT(s.check | (s.pressed ? kStatePushed : 0) | (s.focused ? kStateFocus : 0));

@@ -41,14 +41,23 @@ SIZE base_units(HFONT font)
     return cell_of(font);
 }
 
+// dlu * cell / per_cell, rounded to the nearest pixel (halves away from
+// zero), as MulDiv rounds: a 12-unit button of a 13-pixel font is 20 pixels
+// high, not 19.
+INT scaled(INT dlu, LONG cell, LONG per_cell)
+{
+    const LONG product = LONG(dlu) * cell;
+    return INT((product >= 0 ? product + per_cell / 2 : product - per_cell / 2) / per_cell);
+}
+
 INT to_x(INT dlu, SIZE base)
 {
-    return INT(dlu * base.cx / 4);
+    return scaled(dlu, base.cx, 4);
 }
 
 INT to_y(INT dlu, SIZE base)
 {
-    return INT(dlu * base.cy / 8);
+    return scaled(dlu, base.cy, 8);
 }
 
 bool can_take_focus(HWND hwnd)
@@ -203,6 +212,8 @@ HWND create_dialog(HINSTANCE hinst, const DialogTemplate &t, LPCSTR template_nam
         font = gdi::dialog_font(t.font_name, t.font_size);
     const SIZE base = base_units(font);
 
+    // The template places and sizes the client area (from the owner's client
+    // area, or the screen with DS_ABSALIGN); the frame comes around it.
     POINT at{to_x(t.x, base), to_y(t.y, base)};
     if (owner && !(t.style & DS_ABSALIGN))
         ClientToScreen(owner, &at);
@@ -212,12 +223,14 @@ HWND create_dialog(HINSTANCE hinst, const DialogTemplate &t, LPCSTR template_nam
                             style, at.x, at.y, cx, cy, owner, 0, hinst, nullptr);
     if (!dlg)
         return 0;
-    // The template gives the size of the client area; the frame comes around it.
     RECT wr, cr;
     GetWindowRect(dlg, &wr);
     GetClientRect(dlg, &cr);
-    MoveWindow(dlg, wr.left, wr.top, INT(wr.right - wr.left + cx - cr.right),
-               INT(wr.bottom - wr.top + cy - cr.bottom), FALSE);
+    POINT client{0, 0};
+    ClientToScreen(dlg, &client);
+    MoveWindow(dlg, INT(at.x - (client.x - wr.left)), INT(at.y - (client.y - wr.top)),
+               INT(wr.right - wr.left + cx - cr.right), INT(wr.bottom - wr.top + cy - cr.bottom),
+               FALSE);
 
     DialogState &s = g_dialogs[dlg];
     s = DialogState{};

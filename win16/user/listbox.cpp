@@ -1,5 +1,6 @@
 // The "ListBox" control: a single-selection list of strings, unsorted
 // unless LBS_SORT, with a vertical scroll bar and keyboard selection.
+// Unless LBS_NOINTEGRALHEIGHT, its height shrinks to whole entries.
 #include "controls.h"
 
 #include <win16/cp1252.h>
@@ -19,6 +20,7 @@ struct ListState {
     HFONT font = 0;                  // WM_SETFONT; 0: the system font
     bool focused = false;            // has the focus
     bool scroll_bar = false;         // made with WS_VSCROLL: the bar shows while entries are hidden
+    bool keep_bar = false;           // LBS_DISABLENOSCROLL: the bar shows even then
 };
 
 StateTable<ListState> g_lists;
@@ -49,8 +51,38 @@ void update_scroll_bar(HWND hwnd, const ListState &s)
 {
     if (!s.scroll_bar)
         return;
+    const bool shown = (style_of(hwnd) & WS_VSCROLL) != 0;
+    const bool needed = s.keep_bar || count_of(s) > page_of(hwnd, s);
+    // Showing or hiding the bar resizes the client area, which comes back
+    // here with the bar as it should be.
+    if (shown != needed) {
+        ShowScrollBar(hwnd, SB_VERT, needed);
+        return;
+    }
     SetScrollRange(hwnd, SB_VERT, 0, INT(max_top(hwnd, s)), FALSE);
     SetScrollPos(hwnd, SB_VERT, INT(s.top), TRUE);
+}
+
+// Shrinks the list to whole entries of its present font, unless
+// LBS_NOINTEGRALHEIGHT or less than one entry fits.  Done when the list is
+// made (in the system font: a dialog's font comes later) and whenever it is
+// resized, not when the font changes.
+void fit_whole_entries(HWND hwnd, const ListState &s)
+{
+    if (style_of(hwnd) & LBS_NOINTEGRALHEIGHT)
+        return;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const int h = item_height(s);
+    const int extra = client.bottom % h;
+    if (client.bottom < h || extra == 0)
+        return;
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    POINT at{r.left, r.top};
+    if (HWND parent = GetParent(hwnd); parent && (style_of(hwnd) & WS_CHILD))
+        ScreenToClient(parent, &at);
+    MoveWindow(hwnd, at.x, at.y, INT(r.right - r.left), INT(r.bottom - r.top - extra), TRUE);
 }
 
 void set_top(HWND hwnd, ListState &s, int top)
@@ -176,18 +208,20 @@ void paint(HWND hwnd, ListState &s)
     EndPaint(hwnd, &ps);
 }
 
+// With nothing selected, the first movement key of any kind selects the
+// caret entry, where the focus rectangle stands; after that the keys move.
 void key_down(HWND hwnd, ListState &s, WORD vk)
 {
     const int n = count_of(s);
     if (n == 0)
         return;
-    const int at = s.selection == LB_ERR ? -1 : s.selection;
+    const int at = s.selection;
     const int page = page_of(hwnd, s);
     int to;
     switch (vk) {
     case VK_UP:
     case VK_LEFT:
-        to = at < 0 ? 0 : at - 1;
+        to = at - 1;
         break;
     case VK_DOWN:
     case VK_RIGHT:
@@ -197,7 +231,7 @@ void key_down(HWND hwnd, ListState &s, WORD vk)
         to = at - page + 1;
         break;
     case VK_NEXT:
-        to = at < 0 ? page - 1 : at + page - 1;
+        to = at + page - 1;
         break;
     case VK_HOME:
         to = 0;
@@ -208,6 +242,8 @@ void key_down(HWND hwnd, ListState &s, WORD vk)
     default:
         return;
     }
+    if (at == LB_ERR)
+        to = s.caret;
     select(hwnd, s, std::clamp(to, 0, n - 1), true);
 }
 
@@ -225,9 +261,15 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_CREATE:
         s = ListState{};
         s.scroll_bar = (style_of(hwnd) & WS_VSCROLL) != 0;
+        s.keep_bar = s.scroll_bar && (style_of(hwnd) & LBS_DISABLENOSCROLL);
+        // The entries are never wider than the list here, so a horizontal
+        // bar would have nothing to scroll.
+        if (style_of(hwnd) & WS_HSCROLL)
+            ShowScrollBar(hwnd, SB_HORZ, FALSE);
         update_scroll_bar(hwnd, s);
         return 0;
     case WM_SIZE:
+        fit_whole_entries(hwnd, s);
         set_top(hwnd, s, s.top);
         return 0;
     case WM_SETFONT:
@@ -281,7 +323,8 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         const char prefix[2] = {char(wParam), '\0'};
         if (static_cast<unsigned char>(prefix[0]) < 0x20)
             return 0;
-        const int index = find_prefix(s, s.selection == LB_ERR ? -1 : s.selection, prefix);
+        // From the entry after the selection, or with none after the caret.
+        const int index = find_prefix(s, s.selection == LB_ERR ? s.caret : s.selection, prefix);
         if (index != LB_ERR)
             select(hwnd, s, index, true);
         return 0;

@@ -201,12 +201,14 @@ INT WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT f
         x += kButtonWidth + kButtonGap;
     }
 
-    // The box stands in the middle of the screen, whoever owns it.
-    const int client_top = 24;  // about the caption bar and frame
+    // The box stands in the middle of the screen, whoever owns it; the
+    // template places its client area, inside the frame and caption bar.
+    const int client_left = GetSystemMetrics(SM_CXDLGFRAME);
+    const int client_top = GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
     DialogTemplate t{};
     t.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_ABSALIGN;
-    t.x = dlu(std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2));
-    t.y = dlu(std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2 - client_top));
+    t.x = dlu(std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2) + client_left);
+    t.y = dlu(std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2 - client_top) + client_top);
     t.cx = dlu(w);
     t.cy = dlu(h);
     t.caption = lpszTitle ? lpszTitle : "Error";

@@ -7,19 +7,10 @@
 namespace {
 
 using sdltest::client_rect;
+using sdltest::count;
 using sdltest::window_rect;
 
 constexpr uint32_t kNavy = 0x000080, kWhite = 0xFFFFFF, kBlack = 0x000000, kGrey = 0x808080;
-
-// How many pixels of `r` have the colour.
-int count(const win16::SdlFrontEnd &fe, const RECT &r, uint32_t colour)
-{
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            n += fe.pixel(x, y) == colour;
-    return n;
-}
 
 int area(const RECT &r)
 {

@@ -414,3 +414,20 @@ TEST(TtyPresentation, SecondaryWindowsPictureFillsTheViewWhileOnTop)
 }
 
 }  // namespace
+
+namespace {
+
+// A frame whose top edge rounds up to its row while the middle of its
+// system-menu box falls in the next row: the box still sits on the caption line.
+TEST(TtyFrame, SystemMenuBoxSitsOnTheCaptionLine)
+{
+    TtyFrontEnd fe;
+    const RECT frame{150, 186, 400, 300}, box{154, 190, 172, 208};
+    fe.part(frame, PartInfo{Part::DialogFrame, win16::kActive, "Quorvel version .6"}, kScreen);
+    fe.part(box, PartInfo{Part::SysMenuBox, win16::kNormal, ""}, kScreen);
+    const int top = (186 + kCellHeight / 2) / kCellHeight;
+    EXPECT_NE(fe.row_text(top).find("[-]"), std::string::npos) << fe.row_text(top);
+    EXPECT_EQ(fe.row_text(top + 1).find("[-]"), std::string::npos) << fe.row_text(top + 1);
+}
+
+}  // namespace

@@ -516,6 +516,13 @@ void TtyFrontEnd::draw_sysmenu_box(const PartCall &call)
     CellRect a = drawable(call.r, call.clip);
     CellRect c = to_cells(call.r);
     int row = middle_row(call.r, c);
+    // It stands on the caption line of its window's frame, wherever the
+    // frame's edge and the box's middle fall among the rows.
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
+        if (it->window && contains(it->px, call.r)) {
+            row = it->cells.top;
+            break;
+        }
     CellRect wide = a;
     wide.top = std::min(wide.top, row);
     wide.bottom = std::max(wide.bottom, row + 1);

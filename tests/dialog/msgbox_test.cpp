@@ -259,6 +259,7 @@ TEST_F(MessageBoxTest, LayoutFollowsTheTextAndTheButtons)
         UINT style;
         SIZE client;
         POINT text_at;  // client coordinates
+        POINT icon_at;  // {-1, -1}: no icon
         std::vector<RECT> buttons;
     } table[] = {
         {"one line and the stop icon",
@@ -266,33 +267,45 @@ TEST_F(MessageBoxTest, LayoutFollowsTheTextAndTheButtons)
          MB_OK | MB_ICONSTOP,
          {240, 88},
          {64, 16},
+         {16, 8},
          {{88, 48, 152, 80}}},
         {"three wide buttons make the box wide",
          "A",
          MB_YESNOCANCEL | MB_ICONQUESTION,
          {432, 88},
          {64, 16},
+         {16, 8},
          {{40, 48, 136, 80}, {168, 48, 264, 80}, {296, 48, 392, 80}}},
-        {"no icon: the text at the margin", "Hello", MB_OK, {122, 72}, {16, 8}, {{29, 32, 93, 64}}},
+        {"no icon: the text at the margin",
+         "Hello",
+         MB_OK,
+         {122, 72},
+         {16, 8},
+         {-1, -1},
+         {{29, 32, 93, 64}}},
         {"text taller than the icon",
          "One\nTwo\nThree",
          MB_OK | MB_ICONEXCLAMATION,
          {122, 104},
          {64, 8},
+         {16, 16},
          {{29, 64, 93, 96}}},
     };
     for (const Case &c : table) {
         SCOPED_TRACE(c.what);
-        RECT window{}, client{}, text{};
+        RECT window{}, client{}, text{}, icon{-1, -1, -1, -1};
         std::vector<RECT> buttons;
         then([&] {
             HWND box = probe::modal();
             window = probe::info(box).window;
             client = probe::info(box).client;
             text = probe::info(GetDlgItem(box, 0xFFFF)).window;
-            for (HWND b : probe::children(box))
+            for (HWND b : probe::children(box)) {
                 if (probe::info(b).class_name == "Button")
                     buttons.push_back(probe::info(b).window);
+                if ((GetWindowLong(b, GWL_STYLE) & 0xF) == SS_ICON)
+                    icon = probe::info(b).window;
+            }
         });
         fresh_input();
         MessageBox(owner, c.text, "Quorvel version .6", c.style);
@@ -302,6 +315,13 @@ TEST_F(MessageBoxTest, LayoutFollowsTheTextAndTheButtons)
         EXPECT_NEAR((window.top + window.bottom) / 2, 240, 1);
         EXPECT_EQ(text.left - client.left, c.text_at.x);
         EXPECT_EQ(text.top - client.top, c.text_at.y);
+        if (c.icon_at.x < 0) {
+            EXPECT_EQ(icon.left, -1) << "no icon control";
+        } else {
+            EXPECT_EQ(icon.left - client.left, c.icon_at.x);
+            EXPECT_EQ(icon.top - client.top, c.icon_at.y);
+            EXPECT_EQ(icon.right - icon.left, 32);
+        }
         ASSERT_EQ(buttons.size(), c.buttons.size());
         for (size_t i = 0; i < buttons.size(); ++i) {
             SCOPED_TRACE(i);

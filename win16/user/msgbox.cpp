@@ -1,14 +1,15 @@
 // MessageBox: a modal dialog of the layer's own, laid out in code, with the
-// text, the caption, the system icon of the icon style and the buttons of
-// the style.  It runs through the dialog manager like any other dialog.
+// text, the caption, an icon control showing the system icon of the icon
+// style, and the buttons of the style.  It runs through the dialog manager
+// like any other dialog.
 //
 // The layout follows the box's font, the system font: the text as wide as
 // its longest line measures, two average characters of margin at the sides
 // and between the icon and the text, 8 pixels above, below and before the
 // buttons; the text and the icon centred on each other; the buttons all as
 // wide as twice the widest label (at least four lines' height), two lines
-// high, a third of their width apart, centred; the box in the middle of
-// the screen.
+// high, a third of their width apart, centred, with that gap and a margin
+// to spare in the box's width; the box in the middle of the screen.
 #include "controls.h"
 
 #include <win16/journal.h>
@@ -29,6 +30,7 @@ constexpr int kMaxLines = 20;    // more lines are cut, so that the box stays on
 constexpr int kEdge = 8;         // pixels above and below the text, and above the buttons
 constexpr int kIcon = 32;        // the icon's square, pixels
 constexpr INT kTextId = 0xFFFF;
+constexpr INT kIconId = 0xFFFE;
 constexpr DWORD kBoxStyle =
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_ABSALIGN;
 
@@ -105,7 +107,7 @@ LPCSTR icon_of(UINT style)
 struct BoxState {
     UINT style;       // the MessageBox style
     RECT window;      // the box on the screen
-    POINT icon;       // the icon's top left, client coordinates
+    RECT icon;        // the icon control, client coordinates
     RECT text;        // the text control, client coordinates
     RECT buttons[3];  // the buttons, client coordinates, in the order of the style
 };
@@ -149,7 +151,8 @@ BoxState lay_out(const std::string &text, UINT style)
 
     BoxState b{};
     b.style = style;
-    b.icon = POINT{INT(side), INT(kEdge + (body_h - kIcon) / 2)};
+    const int icon_top = kEdge + (body_h - kIcon) / 2;
+    b.icon = RECT{INT(side), INT(icon_top), INT(side + kIcon), INT(icon_top + kIcon)};
     const int text_top = kEdge + (body_h - text_h) / 2;
     b.text = RECT{INT(text_left), INT(text_top), INT(w - side), INT(text_top + text_h)};
     const int button_y = kEdge + body_h + kEdge;
@@ -166,15 +169,6 @@ BoxState lay_out(const std::string &text, UINT style)
 
 std::unordered_map<HWND, BoxState> g_boxes;
 
-void paint_icon(HWND hDlg, const BoxState &b)
-{
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hDlg, &ps);
-    if (LPCSTR icon = icon_of(b.style))
-        DrawIcon(hdc, b.icon.x, b.icon.y, LoadIcon(0, icon));
-    EndPaint(hDlg, &ps);
-}
-
 BOOL CALLBACK MessageBoxProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -184,18 +178,15 @@ BOOL CALLBACK MessageBoxProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPar
         // Placed in pixels, whatever the dialog units make of the template.
         place(hDlg, b.window);
         place(GetDlgItem(hDlg, kTextId), b.text);
+        if (LPCSTR icon = icon_of(b.style)) {
+            place(GetDlgItem(hDlg, kIconId), b.icon);
+            SendDlgItemMessage(hDlg, kIconId, STM_SETICON, WPARAM(LoadIcon(0, icon)), 0);
+        }
         for (int i = 0; i < set.count; ++i)
             place(GetDlgItem(hDlg, set.ids[i]), b.buttons[i]);
         const int def = std::min(int((b.style & kDefButtonMask) >> 8), set.count - 1);
         SetFocus(GetDlgItem(hDlg, set.ids[def]));
         return FALSE;
-    }
-    case WM_PAINT: {
-        auto it = g_boxes.find(hDlg);
-        if (it == g_boxes.end())
-            return FALSE;
-        paint_icon(hDlg, it->second);
-        return TRUE;
     }
     case WM_COMMAND: {
         auto it = g_boxes.find(hDlg);
@@ -246,6 +237,12 @@ INT WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT f
     items.push_back(DialogItem{text.c_str(), kTextId, "Static",
                                DWORD(WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX), tx, ty, tcx,
                                tcy});
+    // The icon is a control of the box, which WM_INITDIALOG gives its icon.
+    if (icon_of(fuStyle)) {
+        auto [ix, iy, icx, icy] = dlu(box.icon);
+        items.push_back(DialogItem{"", kIconId, "Static", DWORD(WS_CHILD | WS_VISIBLE | SS_ICON),
+                                   ix, iy, icx, icy});
+    }
     const ButtonSet set = buttons_of(fuStyle);
     const int def = std::min(int((fuStyle & kDefButtonMask) >> 8), set.count - 1);
     for (int i = 0; i < set.count; ++i) {

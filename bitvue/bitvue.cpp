@@ -2,10 +2,11 @@
  * bitvue.cpp - BITVUE, the bitmap viewer.
  *
  * SHOWBITMAP (export 4) takes the DOS path of a bitmap file and the window
- * that owns the picture.  It reads the file and shows the picture in a
- * window of its own that fills the screen, until a key or a click.  A path
- * that names no file, or a file that is not a bitmap, gets a line in the
- * same window instead.  The viewer writes no file.
+ * that owns the picture.  It reads the file and shows the picture at its
+ * own size, in a window of its own in the middle of the screen, until a key
+ * or a click; a picture larger than the screen is scaled down to fit, its
+ * aspect kept.  A path that names no file, or a file that is not a bitmap,
+ * gets a line in the same window instead.  The viewer writes no file.
  */
 #include <stdio.h>
 #include <string.h>
@@ -18,6 +19,8 @@
 #define BV_MSGSIZE 200       /* the line shown instead of a picture */
 #define BV_MAXFILE 0x400000L /* 4 MB: four times a 24-bit picture of the 640 x 480 screen */
 #define BV_CHUNK 4096        /* what one read asks for */
+#define BV_MARGIN 16         /* pixels round the line shown instead of a picture */
+#define BV_STYLE (WS_POPUP | WS_CAPTION | WS_SYSMENU)
 
 extern "C" {
 INT FAR PASCAL LibMain(HINSTANCE hLib, WORD wDataSeg, WORD cbHeapSize, LPSTR lpszCmdLine);
@@ -84,6 +87,78 @@ static void bvCopy(LPSTR lpszDest, UINT cbDest, LPCSTR lpszSrc)
     lpszDest[n] = '\0';
 }
 
+/* The size the picture shows at in a client area of cxRoom x cyRoom pixels:
+   its own, or scaled down with its aspect kept where it is larger. */
+static void bvFit(long cxBits, long cyBits, long cxRoom, long cyRoom, long FAR *pcx, long FAR *pcy)
+{
+    long cx = cxBits, cy = cyBits;
+
+    if (cx > cxRoom) {
+        cy = cy * cxRoom / cx;
+        cx = cxRoom;
+    }
+    if (cy > cyRoom) {
+        cx = cx * cyRoom / cy;
+        cy = cyRoom;
+    }
+    *pcx = cx > 0 ? cx : 1;
+    *pcy = cy > 0 ? cy : 1;
+}
+
+/* The width of a text in the system font, which the caption and the lines
+   are written in. */
+static long bvTextWidth(LPCSTR lpsz)
+{
+    HDC hdc = GetDC(0);
+    SIZE size;
+
+    if (!GetTextExtentPoint(hdc, lpsz, lstrlen(lpsz), &size))
+        size.cx = 0;
+    ReleaseDC(0, hdc);
+    return size.cx;
+}
+
+/* The window's place on the screen, frame included: a client area as large
+   as the picture shows, or as the line and the hint need, and at least as
+   wide as the caption, so that the hint in it shows whole; the window in the
+   middle of the screen. */
+static void bvPlace(LPRECT lprc)
+{
+    RECT rcFrame;
+    long cxScreen, cyScreen, cxRoom, cyRoom, cx, cy, cxCaption;
+    BITMAPINFOHEADER FAR *lpbi;
+
+    cxScreen = GetSystemMetrics(SM_CXSCREEN);
+    cyScreen = GetSystemMetrics(SM_CYSCREEN);
+    memset(&rcFrame, 0, sizeof(rcFrame));
+    AdjustWindowRect(&rcFrame, BV_STYLE, FALSE);
+    cxRoom = cxScreen - (rcFrame.right - rcFrame.left);
+    cyRoom = cyScreen - (rcFrame.bottom - rcFrame.top);
+    if (szBvMsg[0] == '\0' && ghDib && (lpbi = (BITMAPINFOHEADER FAR *)GlobalLock(ghDib)) != NULL) {
+        bvFit(lpbi->biWidth, lpbi->biHeight, cxRoom, cyRoom, &cx, &cy);
+        GlobalUnlock(ghDib);
+    } else {
+        cx = bvTextWidth(szBvMsg);
+        if (bvTextWidth(szBvHint) > cx)
+            cx = bvTextWidth(szBvHint);
+        cx += 2 * BV_MARGIN;
+        cy = 5 * BV_MARGIN;
+    }
+    /* The caption bar also holds the system-menu box, a square of its height,
+       and centres its text clear of it. */
+    cxCaption = bvTextWidth(szBvCaption) + 2 * GetSystemMetrics(SM_CYCAPTION) + BV_MARGIN;
+    if (cx < cxCaption)
+        cx = cxCaption;
+    if (cx > cxRoom)
+        cx = cxRoom;
+    if (cy > cyRoom)
+        cy = cyRoom;
+    lprc->left = (INT)((cxRoom - cx) / 2);
+    lprc->top = (INT)((cyRoom - cy) / 2);
+    lprc->right = (INT)(lprc->left + cx + (rcFrame.right - rcFrame.left));
+    lprc->bottom = (INT)(lprc->top + cy + (rcFrame.bottom - rcFrame.top));
+}
+
 static void bvPaint(HWND hWnd)
 {
     PAINTSTRUCT ps;
@@ -97,23 +172,18 @@ static void bvPaint(HWND hWnd)
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, RGB(255, 255, 255));
     if (szBvMsg[0] == '\0' && ghDib && (lpbi = (BITMAPINFOHEADER FAR *)GlobalLock(ghDib)) != NULL) {
-        /* As large as the window allows, its aspect kept, in the middle. */
+        /* At its own size in the middle, or scaled down where the window is smaller. */
         cxBits = lpbi->biWidth;
         cyBits = lpbi->biHeight;
-        cx = rc.right - rc.left;
-        cy = cyBits * cx / cxBits;
-        if (cy > rc.bottom - rc.top) {
-            cy = rc.bottom - rc.top;
-            cx = cxBits * cy / cyBits;
-        }
+        bvFit(cxBits, cyBits, rc.right - rc.left, rc.bottom - rc.top, &cx, &cy);
         StretchDIBits(hdc, (INT)(rc.left + (rc.right - rc.left - cx) / 2),
                       (INT)(rc.top + (rc.bottom - rc.top - cy) / 2), (INT)cx, (INT)cy, 0, 0,
                       (INT)cxBits, (INT)cyBits, lpbi + 1, (BITMAPINFO FAR *)lpbi, DIB_RGB_COLORS,
                       SRCCOPY);
         GlobalUnlock(ghDib);
     } else {
-        TextOut(hdc, 16, 16, szBvMsg, lstrlen(szBvMsg));
-        TextOut(hdc, 16, 48, szBvHint, lstrlen(szBvHint));
+        TextOut(hdc, BV_MARGIN, BV_MARGIN, szBvMsg, lstrlen(szBvMsg));
+        TextOut(hdc, BV_MARGIN, 3 * BV_MARGIN, szBvHint, lstrlen(szBvHint));
     }
     EndPaint(hWnd, &ps);
 }
@@ -239,6 +309,7 @@ static void bvLoad(LPSTR lpszPath)
 void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner)
 {
     MSG msg;
+    RECT rc;
 
     if (lpszPath == NULL)
         lpszPath = (LPSTR) "";
@@ -247,9 +318,10 @@ void FAR PASCAL bvShowBitmap(LPSTR lpszPath, HWND hwndOwner)
 
     wsprintf(szBvCaption, "%s - %s", (LPSTR)szBvPath, (LPSTR)szBvHint);
     if (ghBvWnd == 0 && bvRegister()) {
-        ghBvWnd = CreateWindow(szBvClass, szBvCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
-                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                               hwndOwner, 0, ghBvInst, NULL);
+        bvPlace(&rc);
+        ghBvWnd =
+            CreateWindow(szBvClass, szBvCaption, BV_STYLE, rc.left, rc.top, rc.right - rc.left,
+                         rc.bottom - rc.top, hwndOwner, 0, ghBvInst, NULL);
         if (ghBvWnd) {
             ShowWindow(ghBvWnd, SW_SHOW);
             /* The window's own cursor while it shows; the caller sets its own again after. */

@@ -243,3 +243,94 @@ TEST_F(MessageBoxTest, BoxOwnedByADisabledOwnerLeavesItDisabledAndInactive)
     EXPECT_FALSE(owner_enabled_after);
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
+
+namespace {
+
+// The box laid out from its font, the system font of 8 x 16 here: margins of
+// two average characters at the sides and between the icon and the text, 8
+// pixels above, below and before the buttons; the text and the icon centred
+// on each other; buttons twice the widest label (at least 64) wide, 32 high,
+// a third of their width apart and centred; the box in the middle of the screen.
+TEST_F(MessageBoxTest, LayoutFollowsTheTextAndTheButtons)
+{
+    struct Case {
+        const char *what;
+        const char *text;
+        UINT style;
+        SIZE client;
+        POINT text_at;  // client coordinates
+        POINT icon_at;  // {-1, -1}: no icon
+        std::vector<RECT> buttons;
+    } table[] = {
+        {"one line and the stop icon",
+         "Cannot open linkFile",
+         MB_OK | MB_ICONSTOP,
+         {240, 88},
+         {64, 16},
+         {16, 8},
+         {{88, 48, 152, 80}}},
+        {"three wide buttons make the box wide",
+         "A",
+         MB_YESNOCANCEL | MB_ICONQUESTION,
+         {432, 88},
+         {64, 16},
+         {16, 8},
+         {{40, 48, 136, 80}, {168, 48, 264, 80}, {296, 48, 392, 80}}},
+        {"no icon: the text at the margin",
+         "Hello",
+         MB_OK,
+         {122, 72},
+         {16, 8},
+         {-1, -1},
+         {{29, 32, 93, 64}}},
+        {"text taller than the icon",
+         "One\nTwo\nThree",
+         MB_OK | MB_ICONEXCLAMATION,
+         {122, 104},
+         {64, 8},
+         {16, 16},
+         {{29, 64, 93, 96}}},
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.what);
+        RECT window{}, client{}, text{}, icon{-1, -1, -1, -1};
+        std::vector<RECT> buttons;
+        then([&] {
+            HWND box = probe::modal();
+            window = probe::info(box).window;
+            client = probe::info(box).client;
+            text = probe::info(GetDlgItem(box, 0xFFFF)).window;
+            for (HWND b : probe::children(box)) {
+                if (probe::info(b).class_name == "Button")
+                    buttons.push_back(probe::info(b).window);
+                if ((GetWindowLong(b, GWL_STYLE) & 0xF) == SS_ICON)
+                    icon = probe::info(b).window;
+            }
+        });
+        fresh_input();
+        MessageBox(owner, c.text, "Quorvel version .6", c.style);
+        EXPECT_EQ(client.right - client.left, c.client.cx);
+        EXPECT_EQ(client.bottom - client.top, c.client.cy);
+        EXPECT_NEAR((window.left + window.right) / 2, 320, 1) << "in the middle of the screen";
+        EXPECT_NEAR((window.top + window.bottom) / 2, 240, 1);
+        EXPECT_EQ(text.left - client.left, c.text_at.x);
+        EXPECT_EQ(text.top - client.top, c.text_at.y);
+        if (c.icon_at.x < 0) {
+            EXPECT_EQ(icon.left, -1) << "no icon control";
+        } else {
+            EXPECT_EQ(icon.left - client.left, c.icon_at.x);
+            EXPECT_EQ(icon.top - client.top, c.icon_at.y);
+            EXPECT_EQ(icon.right - icon.left, 32);
+        }
+        ASSERT_EQ(buttons.size(), c.buttons.size());
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(buttons[i].left - client.left, c.buttons[i].left);
+            EXPECT_EQ(buttons[i].top - client.top, c.buttons[i].top);
+            EXPECT_EQ(buttons[i].right - client.left, c.buttons[i].right);
+            EXPECT_EQ(buttons[i].bottom - client.top, c.buttons[i].bottom);
+        }
+    }
+}
+
+}  // namespace

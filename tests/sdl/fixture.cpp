@@ -73,6 +73,15 @@ RECT window_rect(HWND hwnd)
     return r;
 }
 
+int count(const win16::SdlFrontEnd &fe, const RECT &r, uint32_t colour)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += fe.pixel(x, y) == colour;
+    return n;
+}
+
 RECT client_rect(HWND hwnd)
 {
     RECT r{};

@@ -32,6 +32,9 @@ void push_button(const Window &fe, int x, int y, bool down);
 void push_click(const Window &fe, int x, int y);
 void push_key(SDL_Keycode sym, Uint16 mod = KMOD_NONE);
 
+// How many pixels of `r` have the colour 0xRRGGBB.
+int count(const win16::SdlFrontEnd &fe, const RECT &r, uint32_t colour);
+
 // The screen rectangle of a window, and of its client area.
 RECT window_rect(HWND hwnd);
 RECT client_rect(HWND hwnd);

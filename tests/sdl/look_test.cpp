@@ -4,22 +4,15 @@
 
 #include "quorvel.h"
 
+#include <win16/probe.h>
+
 namespace {
 
 using sdltest::client_rect;
+using sdltest::count;
 using sdltest::window_rect;
 
 constexpr uint32_t kNavy = 0x000080, kWhite = 0xFFFFFF, kBlack = 0x000000, kGrey = 0x808080;
-
-// How many pixels of `r` have the colour.
-int count(const win16::SdlFrontEnd &fe, const RECT &r, uint32_t colour)
-{
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            n += fe.pixel(x, y) == colour;
-    return n;
-}
 
 int area(const RECT &r)
 {
@@ -91,6 +84,39 @@ TEST_F(Look, HitListDialog)
         return false;
     });
     EXPECT_EQ(waits, 2);
+}
+
+// The popup's read-only text control paints the window's colours, as every
+// edit control of Windows 3.1 does: read-only changes what the user may do,
+// not how the text looks.
+TEST_F(Look, ReadOnlyTextOnTheWindowBackground)
+{
+    constexpr uint32_t kFace = 0xC0C0C0;
+    int waits = 0;
+    bool seen = false;
+    display("lung", [&](HWND dlg) {
+        if (waits++ == 0) {
+            const RECT glossary = window_rect(GetDlgItem(dlg, IDC_GLOSSARY));
+            sdltest::push_click(fe, (glossary.left + glossary.right) / 2,
+                                (glossary.top + glossary.bottom) / 2);
+            return true;
+        }
+        HWND edit = 0;
+        for (HWND w : win16::probe::top_level())
+            if (win16::probe::info(w).class_name == "GlossWndClass")
+                for (HWND c : win16::probe::children(w))
+                    if (win16::probe::info(c).class_name == "Edit")
+                        edit = c;
+        if (!edit)
+            return false;
+        const RECT text = client_rect(edit);
+        EXPECT_GT(count(fe, text, kWhite), area(text) * 3 / 4);
+        EXPECT_GT(count(fe, text, kBlack), 20) << "the definition";
+        EXPECT_EQ(count(fe, text, kFace), 0) << "no grey of a read-only control's later look";
+        seen = true;
+        return false;
+    });
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace

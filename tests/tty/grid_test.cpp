@@ -347,3 +347,87 @@ TEST(TtyFrame, DesktopClearsAGoneScreenSizedWindow)
 }
 
 }  // namespace
+
+namespace {
+
+// The viewer's window on a book window: its picture presented over the
+// whole view while it is on top, the book beneath again once it has gone.
+TEST(TtyPresentation, SecondaryWindowsPictureFillsTheViewWhileOnTop)
+{
+    const RECT book = cells(0, 0, 80, 24), viewer = cells(30, 8, 50, 16);
+    const RECT picture = cells(31, 9, 49, 15);
+    const uint32_t red[] = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000,
+                            0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000};
+    struct Case {
+        const char *what;
+        Part part;
+        unsigned state;
+        bool presented;
+    } table[] = {
+        {"an owned window's picture", Part::WindowFrame, win16::kActive | win16::kOwned, true},
+        {"a dialog's icon", Part::DialogFrame, win16::kActive | win16::kOwned, false},
+        {"a main window's picture", Part::WindowFrame, win16::kActive, false},
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.what);
+        TtyFrontEnd fe;
+        fe.set_terminal_size(80, 24);
+        fe.part(book, PartInfo{Part::WindowFrame, 0, "book"}, kScreen);
+        fe.text(2 * kCellWidth, 12 * kCellHeight, "beneath", SIZE{5, 13}, 0, RGB(255, 255, 255),
+                true, kScreen);
+        fe.part(viewer, PartInfo{c.part, c.state, "E:\\dp\\0000\\0000007.bmp - Press a key"},
+                kScreen);
+        fe.fill(picture, RGB(0, 0, 0), kScreen);
+        fe.picture(picture, red, 4, 2, kScreen);
+        ASSERT_EQ(fe.presenting(), c.presented);
+        if (!c.presented) {
+            EXPECT_EQ(fe.cell(2, 12).ch, U'b') << "the picture stays in its window";
+            continue;
+        }
+        EXPECT_EQ(fe.cell(0, 0).ch, U'┌');
+        EXPECT_EQ(fe.cell(79, 23).ch, U'┘');
+        EXPECT_NE(fe.row_text(0).find("0000007.bmp - Press a key"), std::string::npos)
+            << fe.row_text(0);
+        // 4 x 2 pixels fill the 78 columns inside the frame, 39 half cells high.
+        EXPECT_EQ(fe.cell(1, 12).ch, U'▀');
+        EXPECT_EQ(fe.cell(1, 12).fg, 0xFF0000u);
+        EXPECT_EQ(fe.cell(78, 12).ch, U'▀');
+        const POINT hit = fe.pixel_of_cell(2, 12);
+        EXPECT_TRUE(hit.x >= picture.left && hit.x < picture.right && hit.y >= picture.top &&
+                    hit.y < picture.bottom)
+            << "a click lands on the picture";
+
+        // The window paints itself again: still presented.
+        fe.part(viewer, PartInfo{c.part, c.state, "again"}, kScreen);
+        fe.fill(picture, RGB(0, 0, 0), kScreen);
+        fe.picture(picture, red, 4, 2, kScreen);
+        EXPECT_TRUE(fe.presenting());
+
+        // The window goes: the book paints again, and shows.
+        fe.part(book, PartInfo{Part::WindowFrame, win16::kActive, "book"}, kScreen);
+        EXPECT_FALSE(fe.presenting());
+        fe.text(2 * kCellWidth, 12 * kCellHeight, "beneath", SIZE{5, 13}, 0, RGB(255, 255, 255),
+                true, kScreen);
+        EXPECT_EQ(fe.cell(2, 12).ch, U'b');
+        EXPECT_NE(fe.row_text(0).find("book"), std::string::npos) << fe.row_text(0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A frame whose top edge rounds up to its row while the middle of its
+// system-menu box falls in the next row: the box still sits on the caption line.
+TEST(TtyFrame, SystemMenuBoxSitsOnTheCaptionLine)
+{
+    TtyFrontEnd fe;
+    const RECT frame{150, 186, 400, 300}, box{154, 190, 172, 208};
+    fe.part(frame, PartInfo{Part::DialogFrame, win16::kActive, "Quorvel version .6"}, kScreen);
+    fe.part(box, PartInfo{Part::SysMenuBox, win16::kNormal, ""}, kScreen);
+    const int top = (186 + kCellHeight / 2) / kCellHeight;
+    EXPECT_NE(fe.row_text(top).find("[-]"), std::string::npos) << fe.row_text(top);
+    EXPECT_EQ(fe.row_text(top + 1).find("[-]"), std::string::npos) << fe.row_text(top + 1);
+}
+
+}  // namespace

@@ -302,6 +302,16 @@ DWORD WINAPI GetTextExtent(HDC hdc, LPCSTR lpszString, INT cbString)
     return DWORD(MAKELONG(WORD(width), WORD(cell.cy)));
 }
 
+BOOL WINAPI GetTextExtentPoint(HDC hdc, LPCSTR lpszString, INT cbString, LPSIZE lpSize)
+{
+    if (!lpSize || !dc_of(hdc))
+        return FALSE;
+    const DWORD extent = GetTextExtent(hdc, lpszString, cbString);
+    lpSize->cx = LOWORD(extent);
+    lpSize->cy = HIWORD(extent);
+    return TRUE;
+}
+
 INT WINAPI FillRect(HDC hdc, LPCRECT lprc, HBRUSH hbr)
 {
     Dc *dc = dc_of(hdc);

@@ -691,6 +691,7 @@ COLORREF WINAPI SetBkColor(HDC hdc, COLORREF clrref);
 INT WINAPI SetBkMode(HDC hdc, INT fnBkMode);
 BOOL WINAPI TextOut(HDC hdc, INT nXStart, INT nYStart, LPCSTR lpszString, INT cbString);
 DWORD WINAPI GetTextExtent(HDC hdc, LPCSTR lpszString, INT cbString);
+BOOL WINAPI GetTextExtentPoint(HDC hdc, LPCSTR lpszString, INT cbString, LPSIZE lpSize);
 
 #define FW_NORMAL 400
 #define ANSI_CHARSET 0

@@ -202,6 +202,7 @@ TtyFrontEnd::CellRect TtyFrontEnd::line_area(const RECT &line, const RECT &clip,
 
 void TtyFrontEnd::fill(const RECT &r, COLORREF colour, const RECT &clip)
 {
+    end_presentation(r, clip, false);
     // The desktop painted over the whole screen: every window draws its
     // frame again after it, and a window as large as the screen that has
     // gone must not keep the desktop inside its old frame.
@@ -234,6 +235,8 @@ std::vector<TtyFrontEnd::Label>::iterator TtyFrontEnd::label_of(const RECT &line
 void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg,
                        bool opaque, const RECT &clip)
 {
+    end_presentation(RECT{INT(x), INT(y), INT(x + int(ansi.size()) * cell.cx), INT(y + cell.cy)},
+                     clip, false);
     long right = std::min(long(x) + long(ansi.size()) * cell.cx, 32767L);
     RECT line{INT(x), INT(y), INT(right), INT(y + cell.cy)};
     RECT hit = intersect(line, clip);
@@ -384,6 +387,7 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
         }(),
         "the rows in the order of Part");
 
+    end_presentation(r, clip, info.part == Part::WindowFrame || info.part == Part::DialogFrame);
     // A part drawn again says its label anew.
     std::erase_if(labels_, [&](const Label &l) { return same(l.part, r); });
     const size_t row = size_t(info.part);
@@ -392,6 +396,32 @@ void TtyFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
     const PartCall call{r, info, clip, intersect(r, clip),
                         uint8_t((info.state & kDisabled) ? kAttrDim : 0)};
     (this->*kRows[row].draw)(call);
+}
+
+// The caption bar is the top line of the frame's box.
+void TtyFrontEnd::draw_caption(const CellRect &box, const CellRect &a, std::string_view caption,
+                               bool active, const RECT &hit)
+{
+    uint32_t bar = active ? kCaption : kWhite;
+    uint32_t ink = active ? kWhite : kGrey;
+    for (int col = box.left + 1; col < box.right - 1; ++col)
+        if (col >= a.left && col < a.right && box.top >= a.top && box.top < a.bottom)
+            put(col, box.top, U' ', ink, bar, 0, hit);
+    if (caption.empty())
+        return;
+    std::u32string cap;
+    for (unsigned char b : caption)
+        cap += b < 0x20 ? U' ' : cp1252::to_unicode(b);
+    // A window wider than the terminal centres its caption in the part
+    // that shows (the view starts at its left edge).
+    int right = box.right - box.left > term_cols_ ? box.left + term_cols_ : box.right - 1;
+    int inner = right - box.left - 1;
+    int len = std::min(int(cap.size()), std::max(inner, 0));
+    int col = box.left + 1 + std::max((inner - len) / 2, 0);
+    CellRect bar_area{std::max(a.left, box.left + 1), a.top, std::min(a.right, box.right - 1),
+                      a.bottom};
+    put_text(bar_area, col, box.top, std::u32string_view(cap).substr(0, size_t(len)), ink, bar,
+             active ? kAttrBold : 0, hit);
 }
 
 void TtyFrontEnd::draw_frame(const PartCall &call)
@@ -413,29 +443,9 @@ void TtyFrontEnd::draw_frame(const PartCall &call)
         for (int col = a.left; col < a.right; ++col)
             put(col, row, U' ', kBlack, kWhite, 0, hit);
     draw_box(box, a, info.part == Part::DialogFrame, kBlack, kWhite, 0, hit);
-    // The caption bar is the top line of the frame.
-    uint32_t bar = active ? kCaption : kWhite;
-    uint32_t ink = active ? kWhite : kGrey;
-    for (int col = box.left + 1; col < box.right - 1; ++col)
-        if (col >= a.left && col < a.right && box.top >= a.top && box.top < a.bottom)
-            put(col, box.top, U' ', ink, bar, 0, hit);
-    if (!info.caption.empty()) {
-        std::u32string cap;
-        for (unsigned char b : info.caption)
-            cap += b < 0x20 ? U' ' : cp1252::to_unicode(b);
-        // A window wider than the terminal centres its caption in the part
-        // that shows (the view starts at its left edge).
-        int right = box.right - box.left > term_cols_ ? box.left + term_cols_ : box.right - 1;
-        int inner = right - box.left - 1;
-        int len = std::min(int(cap.size()), std::max(inner, 0));
-        int col = box.left + 1 + std::max((inner - len) / 2, 0);
-        CellRect bar_area{std::max(a.left, box.left + 1), a.top, std::min(a.right, box.right - 1),
-                          a.bottom};
-        put_text(bar_area, col, box.top, std::u32string_view(cap).substr(0, size_t(len)), ink, bar,
-                 active ? kAttrBold : 0, hit);
-    }
-    remember(
-        Frame{r, box, true, info.part == Part::DialogFrame, active, (info.state & kOwned) != 0});
+    draw_caption(box, a, info.caption, active, hit);
+    remember(Frame{r, box, true, info.part == Part::DialogFrame, active, (info.state & kOwned) != 0,
+                   std::string(info.caption)});
 }
 
 // A thin border lies on the cells just outside the first line of what the
@@ -456,7 +466,7 @@ void TtyFrontEnd::draw_border(const PartCall &call)
         gclip.top = std::min(clip.top, grown.top);
     CellRect a = drawable(grown, gclip);
     draw_box(box, a, false, kBlack, kWhite, call.dim, call.hit);
-    remember(Frame{r, box, false, false, false, false});
+    remember(Frame{r, box, false, false, false, false, {}});
 }
 
 void TtyFrontEnd::draw_push_button(const PartCall &call)
@@ -510,6 +520,13 @@ void TtyFrontEnd::draw_sysmenu_box(const PartCall &call)
     CellRect a = drawable(call.r, call.clip);
     CellRect c = to_cells(call.r);
     int row = middle_row(call.r, c);
+    // It stands on the caption line of its window's frame, wherever the
+    // frame's edge and the box's middle fall among the rows.
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
+        if (it->window && contains(it->px, call.r)) {
+            row = it->cells.top;
+            break;
+        }
     CellRect wide = a;
     wide.top = std::min(wide.top, row);
     wide.bottom = std::max(wide.bottom, row + 1);
@@ -584,6 +601,7 @@ void TtyFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int 
 {
     if (!pixels || width <= 0 || height <= 0)
         return;
+    end_presentation(r, clip, false);
     forget_covered(r, clip);
     CellRect a = drawable(r, clip);
     CellRect box = to_cells(r);
@@ -595,6 +613,21 @@ void TtyFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int 
         box.right = std::min(box.right, shown.right);
         box.bottom = std::min(box.bottom, shown.bottom);
     }
+    const RECT hit = intersect(r, clip);
+    fit_picture(box, a, pixels, width, height, hit);
+    if (empty(hit))
+        return;
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
+        if (contains(it->px, hit)) {
+            if (it->window && it->owned && !it->dialog)
+                present(*it, pixels, width, height, hit);
+            break;
+        }
+}
+
+void TtyFrontEnd::fit_picture(const CellRect &box, const CellRect &a, const uint32_t *pixels,
+                              int width, int height, const RECT &hit)
+{
     int cols = box.right - box.left, halves = 2 * (box.bottom - box.top);
     if (cols <= 0 || halves <= 0)
         return;
@@ -608,8 +641,6 @@ void TtyFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int 
     out_h = std::clamp(out_h, 1, halves);
     int off_x = box.left + (cols - out_w) / 2;
     int off_y = 2 * box.top + (halves - out_h) / 2;  // in half cells
-    RECT hit = intersect(r, clip);
-
     // The mean colour of the source pixels under output pixel (ox, oy);
     // false when they are all transparent.
     auto sample = [&](int ox, int oy, uint32_t &out) {
@@ -651,6 +682,56 @@ void TtyFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int 
                 bottom = cell->bg;
             put(col, row, U'▀', top, bottom, 0, hit);
         }
+}
+
+// The view becomes the presented window: its frame round the view's edge,
+// the caption and the system-menu box on the top line, the picture as large
+// as the rest allows.  A click anywhere on it lands on the picture.
+void TtyFrontEnd::present(const Frame &frame, const uint32_t *pixels, int width, int height,
+                          const RECT &hit)
+{
+    const POINT v = view_origin();
+    const CellRect view{std::max(int(v.x), 0), std::max(int(v.y), 0),
+                        std::min(int(v.x) + term_cols_, columns_),
+                        std::min(int(v.y) + term_rows_, rows_)};
+    if (view.right - view.left < 3 || view.bottom - view.top < 3)
+        return;
+    // Drawn with the grid's own calls into a copy of it.
+    std::vector<TtyCell> grid = cells_;
+    std::swap(cells_, grid);
+    for (int row = view.top; row < view.bottom; ++row)
+        for (int col = view.left; col < view.right; ++col)
+            put(col, row, U' ', kWhite, kBlack, 0, hit);
+    draw_box(view, view, false, kBlack, kWhite, 0, hit);
+    draw_caption(view, view, frame.caption, frame.active, hit);
+    put_text(view, view.left + 1, view.top, U"[-]", kBlack, kFace, 0, hit);
+    const CellRect inner{view.left + 1, view.top + 1, view.right - 1, view.bottom - 1};
+    fit_picture(inner, inner, pixels, width, height, hit);
+    std::swap(cells_, grid);
+    presented_ = Presentation{true, frame.px, view, std::move(grid)};
+}
+
+// A presentation lasts while its window is the one on top: it ends when a
+// top-level frame other than its own meets the window, or when something
+// drawn there reaches beyond it (the windows behind painting again once it
+// has gone, or over it once it is no longer on top).
+void TtyFrontEnd::end_presentation(const RECT &r, const RECT &clip, bool frame)
+{
+    if (!presented_.on)
+        return;
+    const RECT e = intersect(r, clip);
+    if (frame ? (empty(intersect(r, presented_.px)) || same(r, presented_.px))
+              : (empty(intersect(e, presented_.px)) || contains(presented_.px, e)))
+        return;
+    presented_ = Presentation{};
+}
+
+const TtyCell &TtyFrontEnd::cell(int col, int row) const
+{
+    const CellRect &v = presented_.view;
+    if (presented_.on && col >= v.left && col < v.right && row >= v.top && row < v.bottom)
+        return presented_.cells[size_t(row) * size_t(columns_) + size_t(col)];
+    return cells_[size_t(row) * size_t(columns_) + size_t(col)];
 }
 
 const TtyFrontEnd::TextSpan *TtyFrontEnd::span_under(int x, int y, int cx, int cy, const RECT &clip,

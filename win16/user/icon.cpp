@@ -23,6 +23,16 @@ HCURSOR g_cursor = 0;
 std::map<HICON, const IconImage *> g_icons;
 HICON g_next_icon = 0x7000;
 
+HICON handle_of(const IconImage &icon)
+{
+    for (auto &[h, p] : g_icons)
+        if (p == &icon)
+            return h;
+    HICON h = g_next_icon++;
+    g_icons[h] = &icon;
+    return h;
+}
+
 }  // namespace
 
 const IconImage *icon_image(HICON icon)
@@ -67,6 +77,10 @@ HCURSOR WINAPI SetCursor(HCURSOR hcur)
 
 HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR pszIcon)
 {
+    if (!hinst) {
+        const IconImage *icon = system_icon(pszIcon);
+        return icon ? handle_of(*icon) : 0;
+    }
     const ModuleImage *image = module_image(hinst);
     if (!image || !pszIcon)
         return 0;
@@ -80,14 +94,8 @@ HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR pszIcon)
         const IconImage &icon = image->icons[i];
         const bool match = number >= 0 ? (!icon.name && icon.id == number)
                                        : (icon.name && strcasecmp(icon.name, pszIcon) == 0);
-        if (!match)
-            continue;
-        for (auto &[h, p] : g_icons)
-            if (p == &icon)
-                return h;
-        HICON h = g_next_icon++;
-        g_icons[h] = &icon;
-        return h;
+        if (match)
+            return handle_of(icon);
     }
     return 0;
 }

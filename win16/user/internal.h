@@ -32,6 +32,10 @@ void pop_modal(HWND hwnd);
 // The icon that LoadIcon made, as a picture (nullptr for none).
 const IconImage *icon_image(HICON icon);
 
+// The system's icon of an IDI_* id, which LoadIcon gives for no instance
+// (nullptr for an id that has none).
+const IconImage *system_icon(LPCSTR id);
+
 // ---- The look, as USER hands it to GDI ------------------------------------
 
 // A part of the look in the given state.

@@ -1,11 +1,22 @@
 // MessageBox: a modal dialog of the layer's own, laid out in code, with the
-// text, the caption, a symbol for the icon style and the buttons of the
-// style.  It runs through the dialog manager like any other dialog.
+// text, the caption, an icon control showing the system icon of the icon
+// style, and the buttons of the style.  It runs through the dialog manager
+// like any other dialog.
+//
+// The layout follows the box's font, the system font: the text as wide as
+// its longest line measures, two average characters of margin at the sides
+// and between the icon and the text, 8 pixels above, below and before the
+// buttons; the text and the icon centred on each other; the buttons all as
+// wide as twice the widest label (at least four lines' height), two lines
+// high, a third of their width apart, centred, with that gap and a margin
+// to spare in the box's width; the box in the middle of the screen.
 #include "controls.h"
 
 #include <win16/journal.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -14,14 +25,14 @@ namespace {
 
 constexpr UINT kTypeMask = 0x000F;
 constexpr UINT kDefButtonMask = 0x0F00;
-constexpr int kMaxColumns = 60;  // the longest line of text, in characters
+constexpr int kMaxColumns = 60;  // the longest line of text, in average characters
 constexpr int kMaxLines = 20;    // more lines are cut, so that the box stays on the screen
-constexpr int kMargin = 16;      // pixels around the text, the symbol and the buttons
-constexpr int kSymbol = 32;      // the symbol's square, pixels
-constexpr int kButtonWidth = 64;
-constexpr int kButtonHeight = 20;
-constexpr int kButtonGap = 16;
+constexpr int kEdge = 8;         // pixels above and below the text, and above the buttons
+constexpr int kIcon = 32;        // the icon's square, pixels
 constexpr INT kTextId = 0xFFFF;
+constexpr INT kIconId = 0xFFFE;
+constexpr DWORD kBoxStyle =
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_ABSALIGN;
 
 struct ButtonSet {
     INT ids[3];
@@ -76,62 +87,106 @@ const char *label_of(INT id)
     }
 }
 
-// The symbol of an icon style, drawn as a framed character.
-const char *symbol_of(UINT style)
+// The system icon of an icon style.
+LPCSTR icon_of(UINT style)
 {
     switch (style & MB_ICONMASK) {
     case MB_ICONHAND:
-        return "X";
+        return IDI_HAND;
     case MB_ICONQUESTION:
-        return "?";
+        return IDI_QUESTION;
     case MB_ICONEXCLAMATION:
-        return "!";
+        return IDI_EXCLAMATION;
     case MB_ICONASTERISK:
-        return "i";
+        return IDI_ASTERISK;
     default:
         return nullptr;
     }
 }
 
 struct BoxState {
-    UINT style;   // the MessageBox style
-    RECT symbol;  // where the symbol goes, client coordinates
+    UINT style;       // the MessageBox style
+    RECT window;      // the box on the screen
+    RECT icon;        // the icon control, client coordinates
+    RECT text;        // the text control, client coordinates
+    RECT buttons[3];  // the buttons, client coordinates, in the order of the style
 };
 
-std::unordered_map<HWND, BoxState> g_boxes;
-
-void paint_symbol(HWND hDlg, const BoxState &b)
+void place(HWND hwnd, const RECT &r)
 {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hDlg, &ps);
-    if (const char *symbol = symbol_of(b.style)) {
-        FrameRect(hdc, &b.symbol, HBRUSH(GetStockObject(BLACK_BRUSH)));
-        const SIZE cell = cell_of(0);
-        SelectObject(hdc, gdi::system_font());
-        SetBkMode(hdc, TRANSPARENT);
-        SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
-        TextOut(hdc, INT(b.symbol.left + (kSymbol - cell.cx) / 2),
-                INT(b.symbol.top + (kSymbol - cell.cy) / 2), symbol, 1);
-    }
-    EndPaint(hDlg, &ps);
+    MoveWindow(hwnd, r.left, r.top, INT(r.right - r.left), INT(r.bottom - r.top), FALSE);
 }
+
+// The box's layout, in pixels.
+BoxState lay_out(const std::string &text, UINT style)
+{
+    const SIZE cell = cell_of(0);
+    const int side = 2 * INT(cell.cx);
+    HDC hdc = GetDC(0);
+    SelectObject(hdc, gdi::system_font());
+    auto width_of = [&](const char *s, int n) { return int(LOWORD(GetTextExtent(hdc, s, n))); };
+
+    const std::vector<TextLine> lines =
+        wrap_text(text, gdi::system_font(), kMaxColumns * INT(cell.cx));
+    int text_w = 0;
+    for (const TextLine &l : lines)
+        text_w = std::max(text_w, width_of(text.c_str() + l.start, l.length));
+    const int text_h = std::min(int(lines.size()), kMaxLines) * INT(cell.cy);
+    const ButtonSet set = buttons_of(style);
+    int label_w = 0;
+    for (int i = 0; i < set.count; ++i)
+        label_w =
+            std::max(label_w, width_of(label_of(set.ids[i]), INT(strlen(label_of(set.ids[i])))));
+    ReleaseDC(0, hdc);
+
+    const bool has_icon = icon_of(style) != nullptr;
+    const int text_left = side + (has_icon ? kIcon + side : 0);
+    const int body_h = std::max(text_h, has_icon ? kIcon : 0);
+    const int button_w = std::max(4 * INT(cell.cy), 2 * label_w);
+    const int button_h = 2 * INT(cell.cy);
+    const int gap = button_w / 3;
+    const int row_w = set.count * button_w + (set.count - 1) * gap;
+    const int w = std::max(text_left + text_w + side, row_w + 2 * gap + side);
+    const int h = kEdge + body_h + kEdge + button_h + kEdge;
+
+    BoxState b{};
+    b.style = style;
+    const int icon_top = kEdge + (body_h - kIcon) / 2;
+    b.icon = RECT{INT(side), INT(icon_top), INT(side + kIcon), INT(icon_top + kIcon)};
+    const int text_top = kEdge + (body_h - text_h) / 2;
+    b.text = RECT{INT(text_left), INT(text_top), INT(w - side), INT(text_top + text_h)};
+    const int button_y = kEdge + body_h + kEdge;
+    for (int i = 0, x = (w - row_w) / 2; i < set.count; ++i, x += button_w + gap)
+        b.buttons[i] = RECT{INT(x), INT(button_y), INT(x + button_w), INT(button_y + button_h)};
+    RECT frame{0, 0, INT(w), INT(h)};
+    AdjustWindowRect(&frame, kBoxStyle, FALSE);
+    const int fw = frame.right - frame.left, fh = frame.bottom - frame.top;
+    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - fw) / 2);
+    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - fh) / 2);
+    b.window = RECT{INT(left), INT(top), INT(left + fw), INT(top + fh)};
+    return b;
+}
+
+std::unordered_map<HWND, BoxState> g_boxes;
 
 BOOL CALLBACK MessageBoxProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: {
-        g_boxes[hDlg] = *reinterpret_cast<const BoxState *>(lParam);
-        const ButtonSet set = buttons_of(g_boxes[hDlg].style);
-        const int def = std::min(int((g_boxes[hDlg].style & kDefButtonMask) >> 8), set.count - 1);
+        const BoxState &b = g_boxes[hDlg] = *reinterpret_cast<const BoxState *>(lParam);
+        const ButtonSet set = buttons_of(b.style);
+        // Placed in pixels, whatever the dialog units make of the template.
+        place(hDlg, b.window);
+        place(GetDlgItem(hDlg, kTextId), b.text);
+        if (LPCSTR icon = icon_of(b.style)) {
+            place(GetDlgItem(hDlg, kIconId), b.icon);
+            SendDlgItemMessage(hDlg, kIconId, STM_SETICON, WPARAM(LoadIcon(0, icon)), 0);
+        }
+        for (int i = 0; i < set.count; ++i)
+            place(GetDlgItem(hDlg, set.ids[i]), b.buttons[i]);
+        const int def = std::min(int((b.style & kDefButtonMask) >> 8), set.count - 1);
         SetFocus(GetDlgItem(hDlg, set.ids[def]));
         return FALSE;
-    }
-    case WM_PAINT: {
-        auto it = g_boxes.find(hDlg);
-        if (it == g_boxes.end())
-            return FALSE;
-        paint_symbol(hDlg, it->second);
-        return TRUE;
     }
     case WM_COMMAND: {
         auto it = g_boxes.find(hDlg);
@@ -167,57 +222,49 @@ INT WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT f
     const std::string text = lpszText ? lpszText : "";
     journal().message_box(text, lpszTitle, fuStyle, hwndParent);
 
-    // The layout, in pixels of the system font (8 x 16); its dialog units
-    // are half a pixel count either way.
+    BoxState box = lay_out(text, fuStyle);
+    // The template in dialog units of the system font (a quarter of its
+    // average width, an eighth of its height) is only the first guess:
+    // WM_INITDIALOG puts everything where the layout says.
     const SIZE cell = cell_of(0);
-    const std::vector<TextLine> lines = wrap_text(text, kMaxColumns);
-    int columns = 1;
-    for (const TextLine &l : lines)
-        columns = std::max(columns, l.length);
-    const bool has_symbol = symbol_of(fuStyle) != nullptr;
-    const int text_left = kMargin + (has_symbol ? kSymbol + kMargin : 0);
-    const int text_w = columns * cell.cx;
-    const int text_h = std::min(int(lines.size()), kMaxLines) * cell.cy;
-    const ButtonSet set = buttons_of(fuStyle);
-    const int buttons_w = set.count * kButtonWidth + (set.count - 1) * kButtonGap;
-    const int body_h = std::max(text_h, has_symbol ? kSymbol : 0);
-    const int w = std::max({text_left + text_w + kMargin, buttons_w + 2 * kMargin, 160});
-    const int h = kMargin + body_h + kMargin + kButtonHeight + kMargin;
-    const int button_y = kMargin + body_h + kMargin;
-    auto dlu = [](int px) { return INT((px + 1) / 2); };
-
+    auto dlu = [&](const RECT &r) {
+        return std::array<INT, 4>{INT(r.left * 4 / cell.cx), INT(r.top * 8 / cell.cy),
+                                  INT((r.right - r.left) * 4 / cell.cx),
+                                  INT((r.bottom - r.top) * 8 / cell.cy)};
+    };
     std::vector<DialogItem> items;
+    auto [tx, ty, tcx, tcy] = dlu(box.text);
     items.push_back(DialogItem{text.c_str(), kTextId, "Static",
-                               DWORD(WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX), dlu(text_left),
-                               dlu(kMargin + (body_h - text_h) / 2), dlu(text_w), dlu(text_h)});
+                               DWORD(WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX), tx, ty, tcx,
+                               tcy});
+    // The icon is a control of the box, which WM_INITDIALOG gives its icon.
+    if (icon_of(fuStyle)) {
+        auto [ix, iy, icx, icy] = dlu(box.icon);
+        items.push_back(DialogItem{"", kIconId, "Static", DWORD(WS_CHILD | WS_VISIBLE | SS_ICON),
+                                   ix, iy, icx, icy});
+    }
+    const ButtonSet set = buttons_of(fuStyle);
     const int def = std::min(int((fuStyle & kDefButtonMask) >> 8), set.count - 1);
-    int x = (w - buttons_w) / 2;
     for (int i = 0; i < set.count; ++i) {
         const DWORD kind = i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        auto [x, y, cx, cy] = dlu(box.buttons[i]);
         items.push_back(
             DialogItem{label_of(set.ids[i]), set.ids[i], "Button",
                        DWORD(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | kind),
-                       dlu(x), dlu(button_y), dlu(kButtonWidth), dlu(kButtonHeight)});
-        x += kButtonWidth + kButtonGap;
+                       x, y, cx, cy});
     }
 
-    // The box stands in the middle of the screen, whoever owns it; the
-    // template places its client area, inside the frame and caption bar.
-    const int client_left = GetSystemMetrics(SM_CXDLGFRAME);
-    const int client_top = GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
     DialogTemplate t{};
-    t.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_ABSALIGN;
-    t.x = dlu(std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2) + client_left);
-    t.y = dlu(std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2 - client_top) + client_top);
-    t.cx = dlu(w);
-    t.cy = dlu(h);
+    t.style = kBoxStyle;
+    auto [wx, wy, wcx, wcy] = dlu(box.window);
+    t.x = wx;
+    t.y = wy;
+    t.cx = wcx;
+    t.cy = wcy;
     t.caption = lpszTitle ? lpszTitle : "Error";
     t.items = items.data();
     t.item_count = WORD(items.size());
 
-    BoxState box{fuStyle,
-                 RECT{INT(kMargin), INT(kMargin + (body_h - kSymbol) / 2), INT(kMargin + kSymbol),
-                      INT(kMargin + (body_h - kSymbol) / 2 + kSymbol)}};
     const INT result = run_dialog(0, t, nullptr, hwndParent, MessageBoxProc, LPARAM(&box), true,
                                   fallback_of(fuStyle));
     // A box that cannot be made answers 0, as on Windows.

@@ -8,6 +8,13 @@
 // rectangles that do not overlap in pixels never share a cell.  A text takes
 // one cell per character from the column of its x.
 //
+// A picture that a secondary window shows (an owned top-level window, not a
+// dialog) is presented over the whole of the terminal's view, its frame and
+// caption round the view's edge, for as long as that window is on top: in
+// cells, a picture at its own size keeps its shapes but not one label.  The
+// grid beneath keeps the screen as the windows drew it, which shows again
+// when the window goes.
+//
 // The cell grid works without a terminal, so that tests can draw into it
 // and read it back; `open` attaches the terminal.
 #pragma once
@@ -74,7 +81,9 @@ public:
     // ---- the cell grid, for tests and screen captures ----
     int columns() const { return columns_; }
     int rows() const { return rows_; }
-    const TtyCell &cell(int col, int row) const { return cells_[row * columns_ + col]; }
+    // A cell as the terminal shows it: a presented picture over the grid.
+    const TtyCell &cell(int col, int row) const;
+    bool presenting() const { return presented_.on; }
     // One row of the grid as UTF-8, trailing blanks removed.
     std::string row_text(int row) const;
     bool busy() const { return busy_; }
@@ -116,6 +125,7 @@ private:
         bool dialog;     // a dialog's modal frame
         bool active;
         bool owned;  // a secondary window's: its window has an owner
+        std::string caption;
     };
     // A label that a button's part said it writes (PartInfo::caption); the
     // text that is that label takes the cells the terminal gives it.
@@ -147,6 +157,13 @@ private:
                   uint32_t bg, uint8_t attr, const RECT &hit);
     void draw_box(const CellRect &box, const CellRect &area, bool doubled, uint32_t fg, uint32_t bg,
                   uint8_t attr, const RECT &hit);
+    void draw_caption(const CellRect &box, const CellRect &area, std::string_view caption,
+                      bool active, const RECT &hit);
+    void fit_picture(const CellRect &box, const CellRect &area, const uint32_t *pixels, int width,
+                     int height, const RECT &hit);
+    void present(const Frame &frame, const uint32_t *pixels, int width, int height,
+                 const RECT &hit);
+    void end_presentation(const RECT &r, const RECT &clip, bool frame);
     void draw_frame(const PartCall &call);
     void draw_border(const PartCall &call);
     void draw_push_button(const PartCall &call);
@@ -165,6 +182,13 @@ private:
 
     int columns_, rows_;
     std::vector<TtyCell> cells_;
+    struct Presentation {
+        bool on = false;
+        RECT px{};                   // the presented window's frame, in pixels
+        CellRect view{};             // the cells of the view that it covers
+        std::vector<TtyCell> cells;  // a grid whose `view` holds what it shows
+    };
+    Presentation presented_;
     std::vector<Frame> frames_;
     std::vector<Label> labels_;  // the labels that no text has claimed yet
     std::deque<InputEvent> pending_;

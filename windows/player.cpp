@@ -5,6 +5,7 @@
 // loop has nothing left to do, and what the module does reaches the
 // transcript through the wrappers its units are built with (host.h), which
 // also fail what the script asks to fail.
+#include "events.h"
 #include "host.h"
 #include "names.h"
 #include "script.h"
@@ -32,11 +33,6 @@ namespace quorvel {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-std::string utf8(const char *ansi)
-{
-    return win16::cp1252::to_utf8(ansi ? ansi : "");
-}
 
 std::string class_of(HWND hwnd)
 {
@@ -414,9 +410,9 @@ private:
     int call(const Command &c);
     void heal();
 
-    std::ostream &out_;
+    events::Writer out_;
     std::string dir_;  // the script's folder, where relative mounts start
-    bool stopped_ = false, lost_ = false, quit_posted_ = false, in_tick_ = false;
+    bool quit_posted_ = false, in_tick_ = false;
     std::vector<Command> commands_;
     size_t next_ = 0;
     Hands hands_;
@@ -453,12 +449,7 @@ Session *g_session = nullptr;
 
 void Session::emit(const json &j)
 {
-    if (stopped_) {
-        return;
-    }
-    out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
-    out_.flush();
-    lost_ = lost_ || !out_;
+    out_.write(j);
 }
 
 std::string Session::role(HWND hwnd) const
@@ -497,7 +488,7 @@ std::string Session::role(HWND hwnd) const
 void Session::script_error(int line, const std::string &message)
 {
     emit({{"event", "error"}, {"line", line}, {"message", message}});
-    stopped_ = true;
+    out_.stop();
     std::cerr << "quorvel: script:" << line << ": " << message << "\n";
 }
 
@@ -583,7 +574,7 @@ void Session::wep(const std::string &module, INT result)
 void Session::file_open(const std::string &module, const char *path, const char *mode, bool ok)
 {
     if (module_ && same_name(module, kModuleName)) {
-        emit({{"event", "open"}, {"path", utf8(path)}, {"mode", mode}, {"ok", ok}});
+        emit(events::open(path, mode, ok));
     } else if (same_name(module, kViewerModuleName)) {
         viewer_path_ = path;
     }
@@ -591,26 +582,7 @@ void Session::file_open(const std::string &module, const char *path, const char 
 
 void Session::message_box(const char *text, const char *caption, UINT style, HWND owner)
 {
-    const char *icon = "none";
-    switch (style & MB_ICONMASK) {
-    case MB_ICONSTOP:
-        icon = "stop";
-        break;
-    case MB_ICONQUESTION:
-        icon = "question";
-        break;
-    case MB_ICONEXCLAMATION:
-        icon = "exclamation";
-        break;
-    case MB_ICONINFORMATION:
-        icon = "information";
-        break;
-    }
-    json j = {{"event", "messagebox"}, {"text", utf8(text)}};
-    j["caption"] = caption ? json(utf8(caption)) : json(nullptr);
-    j["icon"] = icon;
-    j["owner"] = role(owner);
-    emit(j);
+    emit(events::message_box(text, caption, style, role(owner)));
     ++message_boxes_;
 }
 
@@ -653,36 +625,23 @@ void Session::window_shown(HWND hwnd)
         }
     }
     auto created_style = popup_styles_.find(hwnd);
-    DWORD popup_style = created_style != popup_styles_.end()
-                            ? created_style->second
-                            : static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
-    char style[16];
-    std::snprintf(style, sizeof(style), "0x%08lX", static_cast<unsigned long>(popup_style));
-    RECT w{}, c{};
-    GetWindowRect(hwnd, &w);
-    GetClientRect(hwnd, &c);
-    json j = {{"event", "popup"},
-              {"created", created},
-              {"caption", utf8(text_of(hwnd).c_str())},
-              {"x", w.left},
-              {"y", w.top},
-              {"width", w.right - w.left},
-              {"height", w.bottom - w.top},
-              {"style", style},
-              {"owner", role(GetWindow(hwnd, GW_OWNER))},
-              {"client", json::array({c.right - c.left, c.bottom - c.top})}};
+    events::Popup p;
+    p.created = created;
+    p.caption = text_of(hwnd);
+    GetWindowRect(hwnd, &p.window);
+    p.style = created_style != popup_styles_.end()
+                  ? created_style->second
+                  : static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    p.owner = role(GetWindow(hwnd, GW_OWNER));
+    GetClientRect(hwnd, &p.client);
     if (edit) {
-        RECT f{};
-        SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&f));
-        j["text"] = utf8(text_of(edit).c_str());
-        j["readonly"] = (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0;
-        j["format_rect"] = json::array({f.left, f.top, f.right, f.bottom});
-    } else {
-        j["text"] = nullptr;
-        j["readonly"] = nullptr;
-        j["format_rect"] = nullptr;
+        events::Edit e;
+        e.text = text_of(edit);
+        e.readonly = (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0;
+        SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&e.format));
+        p.edit = e;
     }
-    emit(j);
+    emit(events::popup(p));
 }
 
 void Session::dialog_begins(LPCSTR template_name)
@@ -720,10 +679,7 @@ void Session::window_destroyed(HWND hwnd)
 {
     if (hwnd && hwnd == viewer_) {
         viewer_ = 0;
-        emit({{"event", "viewer"},
-              {"path", utf8(viewer_path_.c_str())},
-              {"owner", role(viewer_owner_)},
-              {"bitmap", viewer_bitmap_}});
+        emit(events::viewer(viewer_path_, role(viewer_owner_), viewer_bitmap_));
         viewer_path_.clear();
     }
     shown_popups_.erase(hwnd);
@@ -755,7 +711,7 @@ void Session::tick()
 
 void Session::idle()
 {
-    if (stopped_) {
+    if (out_.stopped()) {
         if (!quit_posted_) {
             quit_posted_ = true;
             PostQuitMessage(2);
@@ -800,52 +756,36 @@ void Session::action(const std::string &text, bool implicit)
 
 void Session::dialog_state()
 {
-    json j = {{"event", "dialog"}};
-    if (template_ == nullptr) {
-        j["template"] = nullptr;
-    } else if (IS_INTRESOURCE(template_)) {
-        j["template"] = static_cast<int>(reinterpret_cast<uintptr_t>(template_));
-    } else {
-        j["template"] = utf8(template_);
-    }
-    j["caption"] = utf8(text_of(dialog_).c_str());
-    j["owner"] = role(GetWindow(dialog_, GW_OWNER));
-    j["after"] = after_;
+    events::Dialog d;
+    d.template_name = template_;
+    d.caption = text_of(dialog_);
+    d.owner = role(GetWindow(dialog_, GW_OWNER));
+    d.after = after_;
     auto text_of_item = [&](int id) {
         HWND h = GetDlgItem(dialog_, id);
-        return h ? utf8(text_of(h).c_str()) : std::string();
+        return h ? text_of(h) : std::string();
     };
-    j["topic"] = text_of_item(IDC_TOPIC);
-    j["hits"] = text_of_item(IDC_HITCOUNT);
-    json list = json::array();
-    int selection = -1;
+    d.topic = text_of_item(IDC_TOPIC);
+    d.hits = text_of_item(IDC_HITCOUNT);
     if (HWND lb = GetDlgItem(dialog_, IDC_HITLIST)) {
         LRESULT count = SendMessageA(lb, LB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i) {
-            std::string entry(
-                static_cast<size_t>(SendMessageA(lb, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1,
-                '\0');
-            SendMessageA(lb, LB_GETTEXT, static_cast<WPARAM>(i),
-                         reinterpret_cast<LPARAM>(entry.data()));
-            list.push_back(utf8(entry.c_str()));
+        for (WPARAM i = 0; i < static_cast<WPARAM>(count); ++i) {
+            std::string entry(static_cast<size_t>(SendMessageA(lb, LB_GETTEXTLEN, i, 0)) + 1, '\0');
+            SendMessageA(lb, LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
+            d.list.push_back(entry.c_str());
         }
-        selection = static_cast<int>(SendMessageA(lb, LB_GETCURSEL, 0, 0));
+        d.selection = static_cast<int>(SendMessageA(lb, LB_GETCURSEL, 0, 0));
     }
-    j["list"] = list;
-    j["selection"] = selection;
-    auto button = [&](int id, bool with_check) {
+    auto button = [&](int id) {
         HWND h = GetDlgItem(dialog_, id);
-        json s = {{"enabled", h != 0 && IsWindowEnabled(h)}};
-        if (with_check) {
-            s["checked"] = h != 0 && IsDlgButtonChecked(dialog_, id) == BST_CHECKED;
-        }
-        return s;
+        return events::Button{h != 0, h && IsWindowEnabled(h),
+                              h && IsDlgButtonChecked(dialog_, id) == BST_CHECKED};
     };
-    j["articles"] = button(IDC_ARTICLES, true);
-    j["illustrations"] = button(IDC_ILLUSTRATIONS, true);
-    j["glossary"] = button(IDC_GLOSSARY, false);
-    j["focus"] = role(GetFocus());
-    emit(j);
+    d.articles = button(IDC_ARTICLES);
+    d.illustrations = button(IDC_ILLUSTRATIONS);
+    d.glossary = button(IDC_GLOSSARY);
+    d.focus = role(GetFocus());
+    emit(events::dialog(d));
 }
 
 LRESULT CALLBACK book_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -884,10 +824,7 @@ bool Session::load(std::optional<WORD> heap)
         module_ = h;
         ++usage_;
     }
-    json j = {{"event", "load"}, {"module", kModuleName}, {"usage", usage_}};
-    if (libmain_) {
-        j["libmain"] = *libmain_;
-    }
+    json j = events::load(usage_, libmain_);
     if (!h) {
         char reason[256] = "";
         FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
@@ -915,12 +852,8 @@ int Session::free(const Command &c)
     if (--usage_ == 0) {
         module_ = 0;
     }
-    json j = {{"event", "free"}, {"module", kModuleName}, {"usage", usage_}};
-    if (wep_) {
-        j["wep"] = *wep_;
-    }
+    emit(events::free(usage_, wep_));
     wep_.reset();
-    emit(j);
     return 0;
 }
 
@@ -936,17 +869,14 @@ int Session::call(const Command &c)
         std::cerr << "quorvel: the module has no " << kDisplayDialog << "\n";
         return 1;
     }
-    emit({{"event", "call"},
-          {"system", static_cast<WORD>(c.number)},
-          {"keyword", win16::cp1252::to_utf8(c.keyword)},
-          {"prefix", win16::cp1252::to_utf8(c.prefix)}});
+    emit(events::call(static_cast<WORD>(c.number), c.keyword, c.prefix));
     after_ = "open";
     SetForegroundWindow(book_);
     SetFocus(book_);
     hands_.new_call();
     std::string keyword = c.keyword, prefix = c.prefix;  // the module may write them
     INT value = display(book_, static_cast<WORD>(c.number), keyword.data(), prefix.data());
-    if (stopped_) {
+    if (out_.stopped()) {
         return 2;
     }
     emit({{"event", "return"}, {"value", value}});
@@ -1078,21 +1008,14 @@ int Session::run(std::vector<Command> commands)
                      SetWindowsHookExA(WH_CALLWNDPROCRET, sent_hook, nullptr, thread)};
     UINT_PTR timer = SetTimer(0, 0, kTick, tick_proc);
     int status = make_book() ? 0 : 1;
-    while (status == 0 && next_ < commands_.size()) {
-        const Command &c = commands_[next_++];
-        if (c.kind == Command::Bad) {
-            script_error(c.line, c.error);
-        } else if (c.is_action()) {
-            script_error(c.line, "no dialog is open for \"" + c.text + "\"");
-        } else {
-            status = setup(c);
-        }
-        if (stopped_) {
-            status = 2;
-        }
+    if (status == 0) {
+        status = run_commands(
+            commands_, next_, [this](const Command &c) { return setup(c); },
+            [this](int line, const std::string &message) { script_error(line, message); },
+            [this] { return out_.stopped(); });
     }
     // The book closes: its module goes, silently.
-    stopped_ = true;
+    out_.stop();
     while (module_ && usage_-- > 0) {
         FreeLibrary(module_);
     }
@@ -1104,7 +1027,7 @@ int Session::run(std::vector<Command> commands)
         UnhookWindowsHookEx(h);
     }
     g_session = nullptr;
-    if (lost_) {
+    if (out_.lost()) {
         std::cerr << "quorvel: the transcript could not be written in full\n";
         return status == 0 ? 1 : status;
     }

@@ -49,6 +49,15 @@ std::string text_of(HWND hwnd)
     return text;
 }
 
+// Module names are matched without regard to case.
+std::string upper(std::string s)
+{
+    for (char &c : s) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
 bool same_path(const std::string &a, const std::string &b)
 {
     return lstrcmpiA(a.c_str(), b.c_str()) == 0;
@@ -393,9 +402,10 @@ private:
         fault = false;
         return was;
     }
+    // A module's own fault goes before one of any module's ("").
     static bool take_named(std::map<std::string, bool> &faults, const std::string &module)
     {
-        return take(faults[module]) || take(faults[""]);
+        return take(faults[upper(module)]) || take(faults[""]);
     }
     void emit(const json &j);
     std::string role(HWND hwnd) const;
@@ -928,10 +938,10 @@ int Session::setup(const Command &c)
     case Command::Call:
         return call(c);
     case Command::FailAlloc:
-        alloc_[c.name.empty() ? "" : std::string(c.name)] = true;
+        alloc_[upper(c.name)] = true;
         break;
     case Command::FailFree:
-        free_[c.name] = true;
+        free_[upper(c.name)] = true;
         break;
     case Command::FailOpen:
         open_fails_.push_back(c.path);

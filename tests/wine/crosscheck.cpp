@@ -178,10 +178,11 @@ struct Box {
     const char *owner;
 };
 
-// Sessions of the Windows build's own: the 16-bit ids, and one session per
-// message box of the module's catalogue (all but "Unrecognized parameter for
+// Sessions of the cross-check's own: the 16-bit ids, one session per message
+// box of the module's catalogue (all but "Unrecognized parameter for
 // linkFile type", which no call can raise: the module asks for kinds 0 and
-// 1 only).  They play on the fixture `ids`.
+// 1 only), a failed rewind, and the hit list's keys where Windows and the
+// layer part.  They play on the fixture `ids` unless they mount another.
 struct Made {
     const char *name;
     const char *script;        // after "mount E: ids"
@@ -243,6 +244,11 @@ const std::vector<Made> &made()
         {"box_out_of_memory",
          "edit-limit 5\ncall 3 big E:\\INDEX\\\n glossary\n",
          {box("Out of memory", nullptr, "control:106")}},
+        // The viewer's rewind fails: it shows no picture.
+        {"fault_rewind",
+         "mount E: title\nfail rewind\ncall 1 stomach E:\\INDEX\\\n illustrations\n select 0\n "
+         "ok\n",
+         {{{"event", "viewer"}, {"bitmap", false}}}},
         // The keys of the hit list: Tab through the dialog where Glossary is
         // disabled, a typed letter and End with nothing selected, Page Down.
         {"keys_tab",

@@ -317,4 +317,26 @@ std::vector<Command> parse_script(const std::string &text)
     return out;
 }
 
+int run_commands(const std::vector<Command> &commands, size_t &next,
+                 const std::function<int(const Command &)> &setup,
+                 const std::function<void(int line, const std::string &message)> &error,
+                 const std::function<bool()> &stopped)
+{
+    int status = 0;
+    while (status == 0 && next < commands.size()) {
+        const Command &c = commands[next++];
+        if (c.kind == Command::Bad) {
+            error(c.line, c.error);
+        } else if (c.is_action()) {
+            error(c.line, "no dialog is open for \"" + c.text + "\"");
+        } else {
+            status = setup(c);
+        }
+        if (stopped()) {
+            status = 2;
+        }
+    }
+    return status;
+}
+
 }  // namespace quorvel

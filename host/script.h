@@ -4,6 +4,7 @@
 // and nothing after it does.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,5 +57,16 @@ struct Command {
 
 // Reads a script's text (UTF-8).  Never fails: bad lines become Bad commands.
 std::vector<Command> parse_script(const std::string &text);
+
+// Runs the book's own commands (set-up, module and call commands) from
+// `next` on, each through `setup`, which gives the exit status; a bad line,
+// or an action that no dialog takes, goes to `error` as the script's error.
+// Ends at the first status other than 0, or with 2 once `stopped` says the
+// script has failed.  The actions are taken from `next` by the dialogs the
+// calls open.
+int run_commands(const std::vector<Command> &commands, size_t &next,
+                 const std::function<int(const Command &)> &setup,
+                 const std::function<void(int line, const std::string &message)> &error,
+                 const std::function<bool()> &stopped);
 
 }  // namespace quorvel

@@ -292,18 +292,11 @@ int Session::run(std::vector<Command> commands)
     // The book's window is made before the script runs: the script's faults
     // are meant for the module, and the book's own class must not take them.
     int status = make_book() ? 0 : 1;
-    while (status == 0 && next_ < commands_.size()) {
-        const Command &c = commands_[next_++];
-        if (c.kind == Command::Bad) {
-            script_error(c.line, c.error);
-        } else if (c.is_action()) {
-            script_error(c.line, "no dialog is open for \"" + c.text + "\"");
-        } else {
-            status = setup(c);
-        }
-        if (transcript_.stopped()) {
-            status = 2;
-        }
+    if (status == 0) {
+        status = run_commands(
+            commands_, next_, [this](const Command &c) { return setup(c); },
+            [this](int line, const std::string &message) { script_error(line, message); },
+            [this] { return transcript_.stopped(); });
     }
     // The book closes: its module goes, silently.
     win16::set_journal(nullptr);

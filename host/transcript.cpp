@@ -1,30 +1,18 @@
 #include "transcript.h"
 
+#include "events.h"
 #include "names.h"
 
-#include <win16/cp1252.h>
 #include <win16/loader.h>
 #include <win16/probe.h>
 
 #include <nlohmann/json.hpp>
-
-#include <cstdio>
 
 namespace quorvel {
 
 namespace {
 
 using json = nlohmann::ordered_json;
-
-std::string utf8(std::string_view ansi)
-{
-    return win16::cp1252::to_utf8(ansi);
-}
-
-json rect_json(const RECT &r)
-{
-    return json::array({r.left, r.top, r.right, r.bottom});
-}
 
 bool is_module(HINSTANCE module, const char *name)
 {
@@ -61,14 +49,7 @@ Transcript::Transcript(std::ostream &out, BookState &book)
 
 void Transcript::emit(const json &j)
 {
-    if (stopped_) {
-        return;
-    }
-    // A script's own text may be malformed UTF-8 (an unknown command is
-    // quoted in its error): such bytes are written as U+FFFD.
-    out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
-    out_.flush();
-    lost_ = lost_ || !out_;
+    out_.write(j);
 }
 
 std::string Transcript::role(HWND hwnd) const
@@ -110,7 +91,7 @@ void Transcript::file_open(std::string_view path, std::string_view mode, bool ok
 {
     HINSTANCE by = win16::calling_module();
     if (by && by == book_.module) {
-        emit({{"event", "open"}, {"path", utf8(path)}, {"mode", mode}, {"ok", ok}});
+        emit(events::open(path, mode, ok));
     } else if (by && is_module(by, kViewerModuleName)) {
         viewer_path_ = std::string(path);
     }
@@ -118,26 +99,7 @@ void Transcript::file_open(std::string_view path, std::string_view mode, bool ok
 
 void Transcript::message_box(std::string_view text, const char *caption, UINT style, HWND owner)
 {
-    const char *icon = "none";
-    switch (style & MB_ICONMASK) {
-    case MB_ICONSTOP:
-        icon = "stop";
-        break;
-    case MB_ICONQUESTION:
-        icon = "question";
-        break;
-    case MB_ICONEXCLAMATION:
-        icon = "exclamation";
-        break;
-    case MB_ICONINFORMATION:
-        icon = "information";
-        break;
-    }
-    json j = {{"event", "messagebox"}, {"text", utf8(text)}};
-    j["caption"] = caption ? json(utf8(caption)) : json(nullptr);
-    j["icon"] = icon;
-    j["owner"] = role(owner);
-    emit(j);
+    emit(events::message_box(text, caption, style, role(owner)));
 }
 
 void Transcript::beep(UINT type)
@@ -204,41 +166,25 @@ void Transcript::window_shown(HWND hwnd, INT cmd)
         }
     }
     auto created_style = popup_styles_.find(hwnd);
-    DWORD popup_style = created_style != popup_styles_.end() ? created_style->second : info.style;
-    char style[16];
-    std::snprintf(style, sizeof(style), "0x%08lX", static_cast<unsigned long>(popup_style));
-    json j = {{"event", "popup"},
-              {"created", created},
-              {"caption", utf8(info.text)},
-              {"x", info.window.left},
-              {"y", info.window.top},
-              {"width", info.window.right - info.window.left},
-              {"height", info.window.bottom - info.window.top},
-              {"style", style},
-              {"owner", role(info.owner)},
-              {"client", json::array({info.client.right - info.client.left,
-                                      info.client.bottom - info.client.top})}};
+    events::Popup p;
+    p.created = created;
+    p.caption = info.text;
+    p.window = info.window;
+    p.style = created_style != popup_styles_.end() ? created_style->second : info.style;
+    p.owner = role(info.owner);
+    p.client = info.client;
     if (edit) {
         win16::probe::WindowInfo e = win16::probe::info(edit);
-        j["text"] = utf8(e.text);
-        j["readonly"] = e.readonly;
-        j["format_rect"] = rect_json(e.format_rect);
-    } else {
-        j["text"] = nullptr;
-        j["readonly"] = nullptr;
-        j["format_rect"] = nullptr;
+        p.edit = events::Edit{e.text, e.readonly != 0, e.format_rect};
     }
-    emit(j);
+    emit(events::popup(p));
 }
 
 void Transcript::window_destroyed(HWND hwnd)
 {
     if (hwnd != 0 && hwnd == viewer_) {
         viewer_ = 0;
-        emit({{"event", "viewer"},
-              {"path", utf8(viewer_path_)},
-              {"owner", role(viewer_owner_)},
-              {"bitmap", viewer_bitmap_}});
+        emit(events::viewer(viewer_path_, role(viewer_owner_), viewer_bitmap_));
         viewer_path_.clear();
     }
     shown_popups_.erase(hwnd);
@@ -283,10 +229,7 @@ void Transcript::dialog_ended(HWND dialog, INT result)
 
 void Transcript::loaded(HINSTANCE result, INT usage)
 {
-    json j = {{"event", "load"}, {"module", kModuleName}, {"usage", usage}};
-    if (libmain_) {
-        j["libmain"] = *libmain_;
-    }
+    json j = events::load(usage, libmain_);
     if (result < HINSTANCE_ERROR) {
         j["ok"] = false;
         j["code"] = result;
@@ -298,20 +241,13 @@ void Transcript::loaded(HINSTANCE result, INT usage)
 
 void Transcript::freed(INT usage)
 {
-    json j = {{"event", "free"}, {"module", kModuleName}, {"usage", usage}};
-    if (wep_) {
-        j["wep"] = *wep_;
-    }
+    emit(events::free(usage, wep_));
     wep_.reset();
-    emit(j);
 }
 
 void Transcript::call(WORD system, std::string_view keyword, std::string_view prefix)
 {
-    emit({{"event", "call"},
-          {"system", system},
-          {"keyword", utf8(keyword)},
-          {"prefix", utf8(prefix)}});
+    emit(events::call(system, keyword, prefix));
     after_ = "open";
 }
 
@@ -333,54 +269,38 @@ void Transcript::dialog_state()
 {
     using win16::probe::info;
     win16::probe::WindowInfo d = info(dialog_);
-    json j = {{"event", "dialog"}};
-    if (d.dialog_template == nullptr) {
-        j["template"] = nullptr;
-    } else if (IS_INTRESOURCE(d.dialog_template)) {
-        j["template"] = static_cast<int>(reinterpret_cast<uintptr_t>(d.dialog_template));
-    } else {
-        j["template"] = utf8(d.dialog_template);
-    }
-    j["caption"] = utf8(d.text);
-    j["owner"] = role(d.owner);
-    j["after"] = after_;
+    events::Dialog v;
+    v.template_name = d.dialog_template;
+    v.caption = d.text;
+    v.owner = role(d.owner);
+    v.after = after_;
     auto text_of = [&](INT id) {
         HWND h = GetDlgItem(dialog_, id);
-        return h ? utf8(info(h).text) : std::string();
+        return h ? info(h).text : std::string();
     };
-    j["topic"] = text_of(IDC_TOPIC);
-    j["hits"] = text_of(IDC_HITCOUNT);
-    json list = json::array();
-    int selection = -1;
+    v.topic = text_of(IDC_TOPIC);
+    v.hits = text_of(IDC_HITCOUNT);
     if (HWND lb = GetDlgItem(dialog_, IDC_HITLIST)) {
         win16::probe::WindowInfo l = info(lb);
-        for (const std::string &entry : l.list) {
-            list.push_back(utf8(entry));
-        }
-        selection = l.selection;
+        v.list = l.list;
+        v.selection = l.selection;
     }
-    j["list"] = list;
-    j["selection"] = selection;
-    auto button = [&](INT id, bool with_check) {
+    auto button = [&](INT id) {
         HWND h = GetDlgItem(dialog_, id);
         win16::probe::WindowInfo b = h ? info(h) : win16::probe::WindowInfo{};
-        json s = {{"enabled", h != 0 && b.enabled}};
-        if (with_check) {
-            s["checked"] = h != 0 && b.checked;
-        }
-        return s;
+        return events::Button{h != 0, b.enabled != 0, b.checked != 0};
     };
-    j["articles"] = button(IDC_ARTICLES, true);
-    j["illustrations"] = button(IDC_ILLUSTRATIONS, true);
-    j["glossary"] = button(IDC_GLOSSARY, false);
-    j["focus"] = role(win16::probe::focus());
-    emit(j);
+    v.articles = button(IDC_ARTICLES);
+    v.illustrations = button(IDC_ILLUSTRATIONS);
+    v.glossary = button(IDC_GLOSSARY);
+    v.focus = role(win16::probe::focus());
+    emit(events::dialog(v));
 }
 
 void Transcript::error(int line, const std::string &message)
 {
     emit({{"event", "error"}, {"line", line}, {"message", message}});
-    stopped_ = true;
+    out_.stop();
 }
 
 }  // namespace quorvel

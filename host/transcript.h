@@ -3,6 +3,8 @@
 // with windows named by their roles.  The format is docs/session-scripts.md.
 #pragma once
 
+#include "events.h"
+
 #include <windows.h>
 #include <win16/journal.h>
 
@@ -12,8 +14,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace quorvel {
 
@@ -59,17 +59,15 @@ public:
     void error(int line, const std::string &message);
 
     HWND dialog() const { return dialog_; }  // the hit list dialog while it exists
-    bool stopped() const { return stopped_; }
-    bool lost() const { return lost_; }  // a line could not be written
+    bool stopped() const { return out_.stopped(); }
+    bool lost() const { return out_.lost(); }  // a line could not be written
 
 private:
     void emit(const nlohmann::ordered_json &j);
     std::string role(HWND hwnd) const;
 
-    std::ostream &out_;
+    events::Writer out_;
     BookState &book_;
-    bool stopped_ = false;
-    bool lost_ = false;
     HCURSOR arrow_ = 0, wait_ = 0;
     std::optional<INT> libmain_, wep_;  // QUORVEL's, not yet written
     HWND dialog_ = 0;

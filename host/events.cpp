@@ -1,0 +1,158 @@
+#include "events.h"
+
+#include "names.h"
+
+#include <win16/cp1252.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace quorvel::events {
+
+namespace {
+
+std::string utf8(std::string_view ansi)
+{
+    return win16::cp1252::to_utf8(ansi);
+}
+
+json rect(const RECT &r)
+{
+    return json::array({r.left, r.top, r.right, r.bottom});
+}
+
+}  // namespace
+
+void Writer::write(const json &event)
+{
+    if (stopped_) {
+        return;
+    }
+    out_ << event.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    out_.flush();
+    lost_ = lost_ || !out_;
+}
+
+json load(INT usage, std::optional<INT> libmain)
+{
+    json j = {{"event", "load"}, {"module", kModuleName}, {"usage", usage}};
+    if (libmain) {
+        j["libmain"] = *libmain;
+    }
+    return j;
+}
+
+json free(INT usage, std::optional<INT> wep)
+{
+    json j = {{"event", "free"}, {"module", kModuleName}, {"usage", usage}};
+    if (wep) {
+        j["wep"] = *wep;
+    }
+    return j;
+}
+
+json call(WORD system, std::string_view keyword, std::string_view prefix)
+{
+    return {{"event", "call"},
+            {"system", system},
+            {"keyword", utf8(keyword)},
+            {"prefix", utf8(prefix)}};
+}
+
+json open(std::string_view path, std::string_view mode, bool ok)
+{
+    return {{"event", "open"}, {"path", utf8(path)}, {"mode", mode}, {"ok", ok}};
+}
+
+json message_box(std::string_view text, const char *caption, UINT style, const std::string &owner)
+{
+    const char *icon = "none";
+    switch (style & MB_ICONMASK) {
+    case MB_ICONSTOP:
+        icon = "stop";
+        break;
+    case MB_ICONQUESTION:
+        icon = "question";
+        break;
+    case MB_ICONEXCLAMATION:
+        icon = "exclamation";
+        break;
+    case MB_ICONINFORMATION:
+        icon = "information";
+        break;
+    }
+    json j = {{"event", "messagebox"}, {"text", utf8(text)}};
+    j["caption"] = caption ? json(utf8(caption)) : json(nullptr);
+    j["icon"] = icon;
+    j["owner"] = owner;
+    return j;
+}
+
+json viewer(std::string_view path, const std::string &owner, bool bitmap)
+{
+    return {{"event", "viewer"}, {"path", utf8(path)}, {"owner", owner}, {"bitmap", bitmap}};
+}
+
+json popup(const Popup &p)
+{
+    char style[16];
+    std::snprintf(style, sizeof(style), "0x%08lX", static_cast<unsigned long>(p.style));
+    json j = {
+        {"event", "popup"},
+        {"created", p.created},
+        {"caption", utf8(p.caption)},
+        {"x", p.window.left},
+        {"y", p.window.top},
+        {"width", p.window.right - p.window.left},
+        {"height", p.window.bottom - p.window.top},
+        {"style", style},
+        {"owner", p.owner},
+        {"client", json::array({p.client.right - p.client.left, p.client.bottom - p.client.top})}};
+    if (p.edit) {
+        j["text"] = utf8(p.edit->text);
+        j["readonly"] = p.edit->readonly;
+        j["format_rect"] = rect(p.edit->format);
+    } else {
+        j["text"] = nullptr;
+        j["readonly"] = nullptr;
+        j["format_rect"] = nullptr;
+    }
+    return j;
+}
+
+json dialog(const Dialog &d)
+{
+    json j = {{"event", "dialog"}};
+    if (d.template_name == nullptr) {
+        j["template"] = nullptr;
+    } else if (IS_INTRESOURCE(d.template_name)) {
+        j["template"] = static_cast<int>(reinterpret_cast<uintptr_t>(d.template_name));
+    } else {
+        j["template"] = utf8(d.template_name);
+    }
+    j["caption"] = utf8(d.caption);
+    j["owner"] = d.owner;
+    j["after"] = d.after;
+    j["topic"] = utf8(d.topic);
+    j["hits"] = utf8(d.hits);
+    json list = json::array();
+    for (const std::string &entry : d.list) {
+        list.push_back(utf8(entry));
+    }
+    j["list"] = list;
+    j["selection"] = d.selection;
+    auto button = [](const Button &b, bool with_check) {
+        json s = {{"enabled", b.exists && b.enabled}};
+        if (with_check) {
+            s["checked"] = b.exists && b.checked;
+        }
+        return s;
+    };
+    j["articles"] = button(d.articles, true);
+    j["illustrations"] = button(d.illustrations, true);
+    j["glossary"] = button(d.glossary, false);
+    j["focus"] = d.focus;
+    return j;
+}
+
+}  // namespace quorvel::events

@@ -1,0 +1,79 @@
+// The events of a transcript (docs/session-scripts.md) as JSON, from what a
+// player has seen: the one place that knows their fields and their order,
+// for `quorvel run` on the layer and for quorvel.exe on Windows.  Texts
+// come in Windows ANSI (code page 1252) and go out as UTF-8; windows come
+// as their roles.
+#pragma once
+
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::events {
+
+using json = nlohmann::ordered_json;
+
+// Writes events one line each, flushed as they happen.  Malformed UTF-8 of
+// a script's own text (an unknown command is quoted in its error) is
+// written as U+FFFD.  Once stopped it writes nothing more.
+class Writer {
+public:
+    explicit Writer(std::ostream &out) : out_(out) {}
+    void write(const json &event);
+    void stop() { stopped_ = true; }
+    bool stopped() const { return stopped_; }
+    bool lost() const { return lost_; }  // a line could not be written
+
+private:
+    std::ostream &out_;
+    bool stopped_ = false;
+    bool lost_ = false;
+};
+
+json load(INT usage, std::optional<INT> libmain);
+json free(INT usage, std::optional<INT> wep);
+json call(WORD system, std::string_view keyword, std::string_view prefix);
+json open(std::string_view path, std::string_view mode, bool ok);
+json message_box(std::string_view text, const char *caption, UINT style, const std::string &owner);
+json viewer(std::string_view path, const std::string &owner, bool bitmap);
+
+struct Edit {
+    std::string text;
+    bool readonly = false;
+    RECT format{};
+};
+
+struct Popup {
+    bool created = false;
+    std::string caption;
+    RECT window{};
+    DWORD style = 0;  // as it was made
+    std::string owner;
+    RECT client{};
+    std::optional<Edit> edit;  // its text control, when it has one
+};
+json popup(const Popup &p);
+
+struct Button {
+    bool exists = false;
+    bool enabled = false;
+    bool checked = false;
+};
+
+struct Dialog {
+    LPCSTR template_name = nullptr;
+    std::string caption, owner, after, topic, hits;
+    std::vector<std::string> list;
+    int selection = -1;
+    Button articles, illustrations, glossary;
+    std::string focus;
+};
+json dialog(const Dialog &d);
+
+}  // namespace quorvel::events

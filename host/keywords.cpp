@@ -5,7 +5,9 @@
 #include <win16/cp1252.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -35,9 +37,12 @@ std::vector<std::string> keyword_index(const std::filesystem::path &root,
     return {keys.begin(), keys.end()};
 }
 
-KeywordHits keyword_hits(const std::filesystem::path &root, int system, std::string_view keyword)
+namespace {
+
+// Each keyed line of a body system's three link files, with its file's kind.
+template <class Visit>
+void each_key_line(const std::filesystem::path &root, int system, Visit visit)
 {
-    KeywordHits hits;
     index::TitleFolder title(root);
     for (int kind : {LNK_TEXT, LNK_IMAGE, LNK_GLOSSARY}) {
         index::FoundFile file = title.index_file(index::link_file_name(system, kind));
@@ -46,20 +51,78 @@ KeywordHits keyword_hits(const std::filesystem::path &root, int system, std::str
             continue;
         for (const index::Line &line : index::binary_lines(*bytes)) {
             index::KeyLine k = index::split_key(line.text);
-            if (k.key != keyword)
-                continue;
-            // Only the first line of a key counts, as in the module's search.
-            size_t ids = index::id_fields(k.rest).size();
-            if (kind == LNK_TEXT)
-                hits.articles = ids;
-            else if (kind == LNK_IMAGE)
-                hits.illustrations = ids;
-            else
-                hits.glossary = true;
-            break;
+            if (!k.key.empty())
+                visit(kind, k);
         }
     }
+}
+
+// Counts a key's line into what it holds; only the first line of a key in
+// each file counts, as in the module's search (`kinds` keeps the files seen).
+void count_line(KeywordHits &hits, unsigned &kinds, int kind, const index::KeyLine &k)
+{
+    if (kinds & (1u << kind))
+        return;
+    kinds |= 1u << kind;
+    if (kind == LNK_TEXT)
+        hits.articles = index::id_fields(k.rest).size();
+    else if (kind == LNK_IMAGE)
+        hits.illustrations = index::id_fields(k.rest).size();
+    else
+        hits.glossary = true;
+}
+
+}  // namespace
+
+KeywordHits keyword_hits(const std::filesystem::path &root, int system, std::string_view keyword)
+{
+    KeywordHits hits;
+    unsigned kinds = 0;
+    each_key_line(root, system, [&](int kind, const index::KeyLine &k) {
+        if (k.key == keyword)
+            count_line(hits, kinds, kind, k);
+    });
     return hits;
+}
+
+std::vector<KeywordPicture> keyword_pictures(const std::filesystem::path &root, int system,
+                                             std::string_view keyword)
+{
+    std::vector<KeywordPicture> pictures;
+    index::TitleFolder title(root);
+    index::FoundFile links = title.index_file(index::link_file_name(system, LNK_IMAGE));
+    auto bytes = links.path ? index::read_bytes(*links.path) : std::nullopt;
+    if (!bytes)
+        return pictures;
+    for (const index::Line &line : index::binary_lines(*bytes)) {
+        index::KeyLine k = index::split_key(line.text);
+        if (k.key != keyword)
+            continue;
+        for (std::string_view field : index::id_fields(k.rest)) {
+            const IDNUM id = index::convert_id(field).value;
+            pictures.push_back({id, "", index::bitmap_path(id)});
+        }
+        break;
+    }
+    index::FoundFile map = title.index_file(index::kImageMap);
+    auto map_bytes = map.path && !pictures.empty() ? index::read_bytes(*map.path) : std::nullopt;
+    if (!map_bytes)
+        return pictures;
+    std::map<int, std::string> titles;
+    for (const index::Line &line : index::text_lines(*map_bytes)) {
+        index::ImageLine l = index::split_image(line.text);
+        if (!l.title)
+            continue;
+        std::string_view t = l.title_text;
+        if (!t.empty() && std::find(std::begin(index::kMarks), std::end(index::kMarks),
+                                    static_cast<unsigned char>(t[0])) != std::end(index::kMarks))
+            t.remove_prefix(1);
+        titles.emplace(l.id.value, std::string(t));
+    }
+    for (KeywordPicture &p : pictures)
+        if (auto it = titles.find(p.id); it != titles.end())
+            p.title = it->second;
+    return pictures;
 }
 
 std::string without_accents(std::string_view lowered)
@@ -121,6 +184,102 @@ std::vector<std::string> nearest_keys(const std::filesystem::path &root, std::st
     for (size_t i = 0; i < near.size() && i < most; ++i)
         out.push_back(near[i].second);
     return out;
+}
+
+std::string typed_key(std::string_view typed)
+{
+    const size_t first = typed.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return "";
+    const size_t last = typed.find_last_not_of(" \t");
+    return index::lowered(typed.substr(first, last - first + 1));
+}
+
+KeywordIndex::KeywordIndex(const std::filesystem::path &root, int system)
+{
+    struct Seen {
+        KeywordHits hits;
+        unsigned kinds = 0;
+    };
+    // std::string orders by unsigned bytes, the module's order.
+    std::map<std::string, Seen, std::less<>> keys;
+    each_key_line(root, system, [&keys](int kind, const index::KeyLine &k) {
+        auto it = keys.find(k.key);
+        if (it == keys.end())
+            it = keys.emplace(std::string(k.key), Seen{}).first;
+        count_line(it->second.hits, it->second.kinds, kind, k);
+    });
+    entries_.reserve(keys.size());
+    for (auto &[key, seen] : keys)
+        entries_.push_back({key, seen.hits});
+    plain_.reserve(entries_.size());
+    for (const IndexEntry &e : entries_) {
+        plain_.push_back(without_accents(index::lowered(e.key)));
+        starts_.push_back(joined_.size());
+        joined_ += plain_.back();
+        joined_ += '\n';
+    }
+    starts_.push_back(joined_.size());
+    by_plain_.resize(entries_.size());
+    for (size_t i = 0; i < by_plain_.size(); ++i)
+        by_plain_[i] = i;
+    std::stable_sort(by_plain_.begin(), by_plain_.end(),
+                     [this](size_t a, size_t b) { return plain_[a] < plain_[b]; });
+}
+
+KeywordIndex::Nearest KeywordIndex::nearest(std::string_view typed) const
+{
+    const std::string key = typed_key(typed);
+    auto exact =
+        std::lower_bound(entries_.begin(), entries_.end(), key,
+                         [](const IndexEntry &e, const std::string &k) { return e.key < k; });
+    const size_t at = size_t(exact - entries_.begin());
+    if (key.empty())
+        return {at, false};
+    if (exact != entries_.end() && exact->key.starts_with(key))
+        return {at, true};
+    const std::string plain = without_accents(key);
+    auto loose = std::lower_bound(by_plain_.begin(), by_plain_.end(), plain,
+                                  [this](size_t i, const std::string &p) { return plain_[i] < p; });
+    if (loose != by_plain_.end() && plain_[*loose].starts_with(plain))
+        return {*loose, true};
+    return {at, false};
+}
+
+const std::vector<size_t> &KeywordIndex::containing(std::string_view typed)
+{
+    const std::string needle = without_accents(typed_key(typed));
+    if (searched_ && needle == needle_)
+        return found_;
+    if (needle.empty()) {
+        found_.resize(entries_.size());
+        for (size_t i = 0; i < found_.size(); ++i)
+            found_[i] = i;
+    } else if (searched_ && !needle_.empty() && needle.find(needle_) != std::string::npos) {
+        // Every key that holds the longer text holds the shorter one.
+        std::erase_if(found_,
+                      [&](size_t i) { return plain_[i].find(needle) == std::string::npos; });
+    } else {
+        found_.clear();
+        // One pass over all the keys at once: the search skips far faster
+        // than a search key by key.
+        const char *base = joined_.data(), *end = base + joined_.size();
+        const char *from = base;
+        size_t key = 0;
+        while (from < end) {
+            const void *hit = memmem(from, size_t(end - from), needle.data(), needle.size());
+            if (!hit)
+                break;
+            const size_t at = size_t(static_cast<const char *>(hit) - base);
+            while (starts_[key + 1] <= at)
+                ++key;
+            found_.push_back(key);
+            from = base + starts_[key + 1];
+        }
+    }
+    needle_ = needle;
+    searched_ = true;
+    return found_;
 }
 
 int print_keyword_index(const std::filesystem::path &root, const std::vector<int> &systems,

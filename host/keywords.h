@@ -25,6 +25,19 @@ struct KeywordHits {
 };
 KeywordHits keyword_hits(const std::filesystem::path &root, int system, std::string_view keyword);
 
+// The illustrations that a keyword (Windows ANSI, lowered) has in one body
+// system, as the hit list names them: the ids of the key's first line in the
+// illustration link file, each with its title from "imgtit.map" (without
+// the title's mark) and its bitmap's path from the title's root
+// ("dp\0000\0001234.bmp").
+struct KeywordPicture {
+    int id = 0;
+    std::string title;  // Windows ANSI; empty when the map has no line for the id
+    std::string bitmap;
+};
+std::vector<KeywordPicture> keyword_pictures(const std::filesystem::path &root, int system,
+                                             std::string_view keyword);
+
 // A key with its accents taken off (é is e), for the views that match a
 // keyword typed without them.
 std::string without_accents(std::string_view lowered);
@@ -34,6 +47,54 @@ std::string without_accents(std::string_view lowered);
 // none further than a third of the keyword's length (at least 2).
 std::vector<std::string> nearest_keys(const std::filesystem::path &root, std::string_view keyword,
                                       size_t most = 5);
+
+// One body system's keyword index, read once, with the two views that the
+// book's keyword field drives: every key, scrolled to the one nearest to
+// what is typed, and the keys that hold what is typed anywhere.  What is
+// typed is taken as the module takes a keyword (lowered by the code page's
+// rules), without blanks at either end, and both views also match it
+// without accents.
+struct IndexEntry {
+    std::string key;  // Windows ANSI, as the link files hold it
+    KeywordHits hits;
+};
+class KeywordIndex {
+public:
+    KeywordIndex() = default;
+    KeywordIndex(const std::filesystem::path &root, int system);
+
+    const std::vector<IndexEntry> &entries() const { return entries_; }
+
+    // Where typing puts the index: the first key that begins with what is
+    // typed, with its accents, else without them (the one that sorts first
+    // so), and `begins`; else the first key at or after it in the title's
+    // order, or entries().size() past the last one.
+    struct Nearest {
+        size_t at = 0;
+        bool begins = false;
+    };
+    Nearest nearest(std::string_view typed) const;
+
+    // The entries whose key holds what is typed (without accents) anywhere,
+    // in the title's order; all of them when nothing is typed.  Each
+    // keystroke that only adds to the text narrows the last answer rather
+    // than reading every key again.
+    const std::vector<size_t> &containing(std::string_view typed);
+
+private:
+    std::vector<IndexEntry> entries_;
+    std::vector<std::string> plain_;  // each key lowered and without accents
+    std::vector<size_t> by_plain_;    // the entries in the order of `plain_`
+    std::string joined_;              // `plain_`, each key followed by a newline
+    std::vector<size_t> starts_;      // where each key begins in `joined_`, and its end
+    std::string needle_;              // what `found_` holds the keys of
+    bool searched_ = false;
+    std::vector<size_t> found_;
+};
+
+// What is typed as the views take it: without blanks and tabs at either
+// end, lowered as the module lowers a keyword.
+std::string typed_key(std::string_view typed);
 
 // `quorvel index`: the keys that begin with `prefix` (UTF-8, compared after
 // lowering as the module lowers a keyword), one a line in UTF-8.  Returns 0,

@@ -437,6 +437,53 @@ TEST(TtyProgram, InteractiveBook)
     }
 }
 
+// The keyword index beside the field: typing goes to the nearest key, F2
+// narrows it to the keys that hold the text, Enter looks the key up; the
+// page then lists the keyword's illustrations, and Alt+1 opens the first.
+TEST(TtyProgram, IndexAndIllustrationsOfThePage)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const struct {
+        const char *options;
+        std::vector<Step> steps;
+    } sessions[] = {
+        {"",
+         {
+             {"", "● Nervous"},
+             {"c e r e b e", "cerebellum  2a 1i g"},
+             {"Enter", "Topic:  cerebellum"},
+             {"Down Down Enter", "The cerebellum  (page 3008)"},
+             {"", "1  The brain from the side"},
+             {"M-1", "0003010.bmp - Press a key or click to close"},
+             {"Space", "0003010.bmp", false},
+             {"", "The cerebellum  (page 3008)"},
+             {"C-q", "STATUS=0"},
+         }},
+        {"",
+         {
+             {"", "● Nervous"},
+             {"F2 n e r v", "Contains:      nerv"},
+             {"", "cranial nerves"},
+             {"Down Enter", "Topic:  nerve impulse"},
+             {"C-q", "STATUS=0"},
+         }},
+        // Typed without its accent, with blanks around it, the key is still found.
+        {"--system 2",
+         {
+             {"", "● Musculoskeletal"},
+             {"Space p e t r i s s a g e Space Enter", "Keyword:       pétrissage"},
+             {"", "Zavizur ed aza Didez Adoz"},
+             {"C-q", "STATUS=0"},
+         }},
+    };
+    for (const auto &session : sessions) {
+        Tmux t;
+        t.start(program() + " " + session.options);
+        play(t, session.steps);
+    }
+}
+
 TEST(TtyProgram, MissingTitle)
 {
     if (std::string why = missing(false); !why.empty())

@@ -431,6 +431,7 @@ void SdlFrontEnd::Impl::decode_key(const SDL_KeyboardEvent &k)
         {SDLK_PAGEDOWN, VK_NEXT, 0},
         {SDLK_DELETE, VK_DELETE, 0},
         {SDLK_F1, VK_F1, 0},
+        {SDLK_F2, VK_F2, 0},
         {SDLK_F3, VK_F3, 0},
         {SDLK_F4, VK_F4, 0},
         {SDLK_TAB, VK_TAB, '\t'},

@@ -368,7 +368,7 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
             {KEY_PPAGE, VK_PRIOR, false}, {KEY_NPAGE, VK_NEXT, false}, {KEY_DC, VK_DELETE, false},
             {KEY_BTAB, VK_TAB, true},     {KEY_SLEFT, VK_LEFT, true},  {KEY_SRIGHT, VK_RIGHT, true},
             {KEY_SHOME, VK_HOME, true},   {KEY_SEND, VK_END, true},    {KEY_F(4), VK_F4, false},
-            {KEY_F(1), VK_F1, false},     {KEY_F(3), VK_F3, false},
+            {KEY_F(1), VK_F1, false},     {KEY_F(2), VK_F2, false},    {KEY_F(3), VK_F3, false},
         };
         if (code == KEY_ENTER) {
             push_key(VK_RETURN, '\r', false, false, alt);

@@ -102,6 +102,8 @@ struct Book {
     bool setting = false;                 // the book itself is setting the keyword field's text
     std::vector<KeywordPicture> pictures;  // the page's illustrations, in list order
     HFONT list_font = 0;                   // the lists' and their labels' font
+    std::string heading;  // the page's heading, for when a note has stood in its place
+    bool noted = false;   // a note stands in the heading's place
 } book;
 
 void look_up();
@@ -140,6 +142,8 @@ std::map<int, Page> read_pages(const std::filesystem::path &file)
 
 void show_heading(const std::string &heading, const std::string &text)
 {
+    book.heading = heading;
+    book.noted = false;
     SetDlgItemText(book.wnd, IDC_HEADING, heading.c_str());
     SetDlgItemText(book.wnd, IDC_PAGETEXT, text.c_str());
 }
@@ -394,6 +398,18 @@ std::string keyword_to_look_up()
     return typed;
 }
 
+// A character typed that the title's character set lacks: a note in the
+// heading's place says so, until typing goes on.
+void note_unmappable(char32_t code)
+{
+    char note[96];
+    std::snprintf(note, sizeof(note), "U+%04X cannot be typed (not in Windows 1252).",
+                  unsigned(code));
+    MessageBeep(0);
+    SetDlgItemText(book.wnd, IDC_HEADING, note);
+    book.noted = true;
+}
+
 // F1: the keys of the book, in a box.
 void show_keys()
 {
@@ -515,8 +531,8 @@ void create_children(HWND wnd)
                            INT(IDC_SYSTEM1 + i));
     CheckRadioButton(wnd, IDC_SYSTEM1, IDC_SYSTEM1 + 4, INT(IDC_SYSTEM1 + book.system - 1));
     mark_checked_system(wnd);
-    child("Static", "Type a keyword and press Look up (F1: the keys).", SS_LEFT | WS_GROUP, 152, 39,
-          232, 32, IDC_HEADING);
+    book.heading = "Type a keyword and press Look up (F1: the keys).";
+    child("Static", book.heading.c_str(), SS_LEFT | WS_GROUP, 152, 39, 232, 32, IDC_HEADING);
     child("Edit", "", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 152,
           75, 232, 112, IDC_PAGETEXT);
     // The illustrations come after the page in the tab order, and the index
@@ -558,6 +574,10 @@ LRESULT FAR PASCAL book_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
             return 0;
         case IDC_KEYWORD:
             if (GET_WM_COMMAND_CMD(wp, lp) == EN_CHANGE && !book.setting) {
+                if (book.noted) {
+                    SetDlgItemText(wnd, IDC_HEADING, book.heading.c_str());
+                    book.noted = false;
+                }
                 if (book.filtered)
                     fill_index();
                 else
@@ -737,6 +757,10 @@ int run_book(const BookOptions &options)
             }
             if (book.wnd && msg.message == WM_KEYDOWN && msg.wParam == VK_F1) {
                 show_keys();
+                continue;
+            }
+            if (book.wnd && msg.message == win16::kUnmappableCharMessage) {
+                note_unmappable(char32_t(msg.lParam));
                 continue;
             }
             if (book.wnd && msg.message == WM_KEYDOWN && msg.wParam == VK_F2) {

@@ -409,6 +409,15 @@ TEST(TtyProgram, InteractiveBook)
             {"", "VW0", false},
             {"C-q", "STATUS=0"},
         },
+        // A character that the title cannot hold gives a note, until typing goes on.
+        {
+            {"", "● Nervous"},
+            {"a ł", "U+0142 cannot be typed"},
+            {"", "Keyword:       a "},
+            {"b", "U+0142", false},
+            {"", "Type a keyword and press"},
+            {"C-q", "STATUS=0"},
+        },
         // A keyword without hits shows no dialog: the book says so, here and
         // when the keyword comes with the command.
         {

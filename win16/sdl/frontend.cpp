@@ -472,7 +472,8 @@ void SdlFrontEnd::Impl::decode_text(const char *utf8)
 {
     if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT))
         return;
-    // Each character that code page 1252 has; the rest cannot reach a module.
+    // Each character that code page 1252 has; the rest cannot reach a module,
+    // and come as what they are, for the program to say so.
     const std::string_view s(utf8);
     for (size_t i = 0; i < s.size();) {
         size_t n = 1;
@@ -484,6 +485,12 @@ void SdlFrontEnd::Impl::decode_text(const char *utf8)
         else if (lead >= 0xC0)
             n = 2;
         const auto ansi = cp1252::from_utf8(s.substr(i, n));
+        if (!ansi && n > 1 && i + n <= s.size()) {
+            char32_t code = lead & (0x7F >> n);
+            for (size_t k = 1; k < n; ++k)
+                code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            push_unmappable(pending, code);
+        }
         i += n;
         if (!ansi || ansi->size() != 1 || static_cast<unsigned char>((*ansi)[0]) < 0x20)
             continue;

@@ -426,6 +426,10 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
     if (code < 0x20)
         return;
     int byte = cp1252::from_unicode(char32_t(code));
+    if (byte < 0) {
+        push_unmappable(pending_, char32_t(code));
+        return;
+    }
     if (byte < 0x20)
         return;
     bool shift = false;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -410,6 +411,35 @@ void note_unmappable(char32_t code)
     book.noted = true;
 }
 
+// Ctrl+Insert: the page to the clipboard, what is selected in its text or,
+// with nothing selected, the whole page, its heading first.
+void copy_page()
+{
+    HWND text = GetDlgItem(book.wnd, IDC_PAGETEXT);
+    std::string all(size_t(GetWindowTextLength(text)) + 1, '\0');
+    all.resize(size_t(GetWindowText(text, all.data(), INT(all.size()))));
+    const DWORD selection = DWORD(SendMessage(text, EM_GETSEL, 0, 0));
+    const size_t from = LOWORD(selection), to = HIWORD(selection);
+    const std::string copy = from < to && to <= all.size() ? all.substr(from, to - from)
+                                                           : book.heading + "\r\n\r\n" + all;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD(copy.size() + 1));
+    char *p = block ? static_cast<char *>(GlobalLock(block)) : nullptr;
+    if (!p) {
+        if (block)
+            GlobalFree(block);
+        return MessageBeep(0);
+    }
+    std::memcpy(p, copy.c_str(), copy.size() + 1);
+    GlobalUnlock(block);
+    if (!OpenClipboard(book.wnd)) {
+        GlobalFree(block);
+        return MessageBeep(0);
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+}
+
 // F1: the keys of the book, in a box.
 void show_keys()
 {
@@ -422,6 +452,7 @@ void show_keys()
                "Index: 2a 1i g: articles, illustrations,\r\n"
                "    a glossary definition\r\n"
                "Alt+1 to Alt+9: open the page's illustration\r\n"
+               "Ctrl+Insert: copy the page (or its selection)\r\n"
                "Tab, Shift+Tab: the next, the last control\r\n"
                "Escape: clear the keyword\r\n"
                "F3: after a miss, look where it is\r\n"
@@ -761,6 +792,11 @@ int run_book(const BookOptions &options)
             }
             if (book.wnd && msg.message == win16::kUnmappableCharMessage) {
                 note_unmappable(char32_t(msg.lParam));
+                continue;
+            }
+            if (book.wnd && msg.message == WM_KEYDOWN && msg.wParam == VK_INSERT &&
+                GetKeyState(VK_CONTROL) < 0) {
+                copy_page();
                 continue;
             }
             if (book.wnd && msg.message == WM_KEYDOWN && msg.wParam == VK_F2) {

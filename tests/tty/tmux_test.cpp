@@ -84,6 +84,8 @@ public:
             (tmux() + " resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows))
                 .c_str());
     }
+    // What a tmux command prints, such as show-buffer.
+    std::string command(const std::string &args) { return run(tmux() + " " + args + " 2>&1"); }
     // The screen with its attributes as escape sequences.
     std::string screen_attributes() { return run(tmux() + " capture-pane -p -e"); }
     // Waits until the screen shows `text` (or does not, with `present` false).
@@ -491,6 +493,61 @@ TEST(TtyProgram, IndexAndIllustrationsOfThePage)
         t.start(program() + " " + session.options);
         play(t, session.steps);
     }
+}
+
+// Ctrl+Insert copies the page to the terminal's selection (OSC 52) where
+// the terminal's description says it takes one (Ms): tmux-256color does,
+// and the same description without Ms does not; tmux here keeps what it
+// takes as a buffer.  The mouse is asked for in the plain press-and-release
+// mode, in which terminals keep Shift and the mouse for their own selection.
+TEST(TtyProgram, PageCopiedToTheTerminalsSelection)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string terminfo =
+        testing::TempDir() + "quorvel-terminfo-" + std::to_string(getpid());
+    ASSERT_EQ(
+        std::system(("infocmp -x tmux-256color | sed -e '1,2s/^tmux-256color|/quorvel-no-ms|/' "
+                     "-e 's/Ms=[^,]*,//' > " +
+                     terminfo + ".src && tic -x -o " + terminfo + " " + terminfo + ".src")
+                        .c_str()),
+        0);
+    const struct {
+        const char *term;
+        bool copied;
+    } table[] = {{"tmux-256color", true}, {"quorvel-no-ms", false}};
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.term);
+        Tmux t;
+        t.start("TERMINFO_DIRS=" + terminfo + ": TERM=" + c.term + " " + program());
+        t.command("set -s set-clipboard on");
+        play(t, {
+                    {"", "● Nervous"},
+                    {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
+                    {"Down Down Enter", "The cerebellum  (page 3008)"},
+                });
+        EXPECT_EQ(
+            t.command("display -p '#{mouse_standard_flag}#{mouse_button_flag}#{mouse_all_flag}'"),
+            "100\n");
+        t.keys("C-IC");
+        std::string copied;
+        for (int i = 0; i < 20 && copied.find("intended") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            copied = t.command("show-buffer");
+        }
+        if (c.copied) {
+            EXPECT_EQ(
+                copied.find("The cerebellum  (page 3008)\r\n\r\nThe cerebellum behind the brain "
+                            "stem fine-tunes movement"),
+                0u)
+                << copied;
+        } else {
+            EXPECT_EQ(copied.find("cerebellum"), std::string::npos) << copied;
+        }
+        play(t, {{"C-q", "STATUS=0"}});
+    }
+    std::filesystem::remove_all(terminfo);
+    std::filesystem::remove(terminfo + ".src");
 }
 
 TEST(TtyProgram, MissingTitle)

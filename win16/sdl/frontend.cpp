@@ -453,6 +453,11 @@ void SdlFrontEnd::Impl::decode_key(const SDL_KeyboardEvent &k)
         push_escape(pending, active_is_dialog, active_is_owned);
         return;
     }
+    // Ctrl+Insert copies: the one key here that is something with Ctrl held.
+    if (sym == SDLK_INSERT) {
+        push_key(VK_INSERT, 0, shift, ctrl, alt);
+        return;
+    }
     for (const KeyMap &m : keys)
         if (m.sym == sym) {
             // The terminal knows Shift only with the keys that move.
@@ -816,6 +821,12 @@ void SdlFrontEnd::cursor(Cursor shape)
     if (c)
         SDL_SetCursor(c);
     m.present();
+}
+
+void SdlFrontEnd::clipboard(std::string_view ansi)
+{
+    if (impl_->video)
+        SDL_SetClipboardText(cp1252::to_utf8(ansi).c_str());
 }
 
 void SdlFrontEnd::flush()

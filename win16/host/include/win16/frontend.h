@@ -149,6 +149,10 @@ public:
     // A beep of the given MessageBeep type.
     virtual void beep(UINT type) { (void)type; }
 
+    // Text that the user copied (code page 1252, CR LF line ends), for the
+    // front end to put where the user's other programs paste from.
+    virtual void clipboard(std::string_view ansi) { (void)ansi; }
+
     // Everything drawn since the last flush is complete: show it.
     virtual void flush() {}
 

@@ -351,6 +351,8 @@ void fill_index()
     for (size_t i : book.listed)
         SendMessage(list, LB_ADDSTRING, 0,
                     reinterpret_cast<LPARAM>(entry_text(x.entries()[i]).c_str()));
+    if (book.filtered && x.containing_more())
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("(more: type on)"));
     SetDlgItemText(book.wnd, IDC_KEYLABEL, book.filtered ? "Contains:" : "Keyword:");
     follow_typing();
 }

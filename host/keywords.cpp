@@ -5,7 +5,6 @@
 #include <win16/cp1252.h>
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -195,6 +194,38 @@ std::string typed_key(std::string_view typed)
     return index::lowered(typed.substr(first, last - first + 1));
 }
 
+namespace {
+
+// A bit for each letter and digit, the other bytes sharing the rest.
+unsigned letter_bit(unsigned char b)
+{
+    if (b >= 'a' && b <= 'z')
+        return b - 'a';
+    if (b >= '0' && b <= '9')
+        return 26 + (b - '0');
+    return 36 + b % 28;
+}
+
+uint64_t letters_of(std::string_view s)
+{
+    uint64_t bits = 0;
+    for (char c : s)
+        bits |= uint64_t(1) << letter_bit(static_cast<unsigned char>(c));
+    return bits;
+}
+
+uint64_t pairs_of(std::string_view s)
+{
+    uint64_t bits = 0;
+    for (size_t i = 1; i < s.size(); ++i)
+        bits |= uint64_t(1) << ((letter_bit(static_cast<unsigned char>(s[i - 1])) * 31 +
+                                 letter_bit(static_cast<unsigned char>(s[i]))) %
+                                64);
+    return bits;
+}
+
+}  // namespace
+
 KeywordIndex::KeywordIndex(const std::filesystem::path &root, int system)
 {
     struct Seen {
@@ -215,11 +246,9 @@ KeywordIndex::KeywordIndex(const std::filesystem::path &root, int system)
     plain_.reserve(entries_.size());
     for (const IndexEntry &e : entries_) {
         plain_.push_back(without_accents(index::lowered(e.key)));
-        starts_.push_back(joined_.size());
-        joined_ += plain_.back();
-        joined_ += '\n';
+        letters_.push_back(letters_of(plain_.back()));
+        pairs_.push_back(pairs_of(plain_.back()));
     }
-    starts_.push_back(joined_.size());
     by_plain_.resize(entries_.size());
     for (size_t i = 0; i < by_plain_.size(); ++i)
         by_plain_[i] = i;
@@ -249,36 +278,19 @@ KeywordIndex::Nearest KeywordIndex::nearest(std::string_view typed) const
 const std::vector<size_t> &KeywordIndex::containing(std::string_view typed)
 {
     const std::string needle = without_accents(typed_key(typed));
-    if (searched_ && needle == needle_)
-        return found_;
-    if (needle.empty()) {
-        found_.resize(entries_.size());
-        for (size_t i = 0; i < found_.size(); ++i)
-            found_[i] = i;
-    } else if (searched_ && !needle_.empty() && needle.find(needle_) != std::string::npos) {
-        // Every key that holds the longer text holds the shorter one.
-        std::erase_if(found_,
-                      [&](size_t i) { return plain_[i].find(needle) == std::string::npos; });
-    } else {
-        found_.clear();
-        // One pass over all the keys at once: the search skips far faster
-        // than a search key by key.
-        const char *base = joined_.data(), *end = base + joined_.size();
-        const char *from = base;
-        size_t key = 0;
-        while (from < end) {
-            const void *hit = memmem(from, size_t(end - from), needle.data(), needle.size());
-            if (!hit)
-                break;
-            const size_t at = size_t(static_cast<const char *>(hit) - base);
-            while (starts_[key + 1] <= at)
-                ++key;
-            found_.push_back(key);
-            from = base + starts_[key + 1];
+    const uint64_t letters = letters_of(needle), pairs = pairs_of(needle);
+    found_.clear();
+    more_ = false;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if ((letters_[i] & letters) != letters || (pairs_[i] & pairs) != pairs ||
+            plain_[i].find(needle) == std::string::npos)
+            continue;
+        if (found_.size() == kMostContaining) {
+            more_ = true;
+            break;
         }
+        found_.push_back(i);
     }
-    needle_ = needle;
-    searched_ = true;
     return found_;
 }
 

@@ -4,6 +4,7 @@
 // it comes from the same reader of the index files as the title tools'.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -76,20 +77,24 @@ public:
     Nearest nearest(std::string_view typed) const;
 
     // The entries whose key holds what is typed (without accents) anywhere,
-    // in the title's order; all of them when nothing is typed.  Each
-    // keystroke that only adds to the text narrows the last answer rather
-    // than reading every key again.
+    // in the title's order, all of them when nothing is typed; at most
+    // kMostContaining, which a list shows at once to no one's profit, and
+    // `containing_more` then says that more keys hold it.
+    static constexpr size_t kMostContaining = 1000;
     const std::vector<size_t> &containing(std::string_view typed);
+    bool containing_more() const { return more_; }
 
 private:
     std::vector<IndexEntry> entries_;
     std::vector<std::string> plain_;  // each key lowered and without accents
     std::vector<size_t> by_plain_;    // the entries in the order of `plain_`
-    std::string joined_;              // `plain_`, each key followed by a newline
-    std::vector<size_t> starts_;      // where each key begins in `joined_`, and its end
-    std::string needle_;              // what `found_` holds the keys of
-    bool searched_ = false;
+    // For each key, the letters it holds and the pairs of letters in a row
+    // that it holds, a bit each (letters_of, pairs_of): a key can hold a
+    // text only when it holds all of the text's, so most keys are passed by
+    // without reading them.
+    std::vector<uint64_t> letters_, pairs_;
     std::vector<size_t> found_;
+    bool more_ = false;
 };
 
 // What is typed as the views take it: without blanks and tabs at either

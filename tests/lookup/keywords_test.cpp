@@ -99,7 +99,7 @@ TEST_F(SmallIndex, NearestKeyAtOrAfterWhatIsTyped)
     }
 }
 
-TEST_F(SmallIndex, ContainsFilterNarrowsAndWidensAgain)
+TEST_F(SmallIndex, ContainsFilterAsTypingGoesOn)
 {
     quorvel::KeywordIndex x(root_, 3);
     using V = std::vector<std::string>;

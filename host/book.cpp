@@ -447,14 +447,12 @@ void show_keys()
 {
     MessageBox(book.wnd,
                "Enter: look the keyword up\r\n"
-               "Typing: the index goes to the nearest key\r\n"
-               "Up, Down: move in the index\r\n"
-               "F2: the index shows every key or only those\r\n"
-               "    that contain the typed text\r\n"
+               "Typing, Up, Down: find it in the index\r\n"
+               "F2: every key, or those that hold the text\r\n"
                "Index: 2a 1i g: articles, illustrations,\r\n"
                "    a glossary definition\r\n"
-               "Alt+1 to Alt+9: open the page's illustration\r\n"
-               "Ctrl+Insert: copy the page (or its selection)\r\n"
+               "Alt+1 to Alt+9: open an illustration\r\n"
+               "Ctrl+Insert: copy the page\r\n"
                "Tab, Shift+Tab: the next, the last control\r\n"
                "Escape: clear the keyword\r\n"
                "F3: after a miss, look where it is\r\n"

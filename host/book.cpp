@@ -578,8 +578,6 @@ void create_children(HWND wnd)
     for (HWND h :
          {pictures, label, list, systems[0], systems[1], systems[2], systems[3], systems[4]})
         SendMessage(h, WM_SETFONT, WPARAM(book.list_font), FALSE);
-    book.index_system = book.system;
-    fill_index();
 }
 
 LRESULT FAR PASCAL book_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -604,7 +602,9 @@ LRESULT FAR PASCAL book_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
             look_up();
             return 0;
         case IDC_KEYWORD:
-            if (GET_WM_COMMAND_CMD(wp, lp) == EN_CHANGE && !book.setting) {
+            // Until the index is shown (never, with a keyword given with the
+            // command) typing has nothing to move.
+            if (GET_WM_COMMAND_CMD(wp, lp) == EN_CHANGE && !book.setting && book.index_system) {
                 if (book.noted) {
                     SetDlgItemText(wnd, IDC_HEADING, book.heading.c_str());
                     book.noted = false;
@@ -774,6 +774,9 @@ int run_book(const BookOptions &options)
         if (book.wnd)
             DestroyWindow(book.wnd);
     } else {
+        // Read here, not with the window: a keyword given with the command
+        // shows no index, and a large title's takes a while to read.
+        show_index_of(book.system);
         MSG msg;
         while (GetMessage(&msg, 0, 0, 0)) {
             // Alt+Left and Alt+Right go Back and Forward wherever the focus is.

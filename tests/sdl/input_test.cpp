@@ -150,6 +150,16 @@ TEST_F(Input, TextWithoutAnAnsiByteComesAsUnmappable)
     EXPECT_EQ(got, want);
 }
 
+// A text copied goes to the desktop's clipboard as UTF-8.
+TEST_F(Input, CopiedTextGoesToTheClipboard)
+{
+    fe.clipboard("caf\xE9 \x80\r\n");
+    char *text = SDL_GetClipboardText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "caf\xC3\xA9 \xE2\x82\xAC\r\n");
+    SDL_free(text);
+}
+
 TEST_F(Input, WheelScrollsTheList)
 {
     const struct {

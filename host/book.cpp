@@ -310,28 +310,76 @@ void set_field(const std::string &key)
                        MAKELPARAM(INT(key.size()), INT(key.size())));
 }
 
-// After typing, the index goes to the key nearest to what is typed, at the
-// top of the list; filtered, to that key when it is listed, else to the first.
+// The most entries that the index's list holds at once: a list box counts
+// its entries in 16 bits, and a title may have hundreds of thousands of
+// keys.  A longer index is listed a part at a time, the part round the key
+// that typing or the arrows go to.
+constexpr size_t kListedMost = KeywordIndex::kMostContaining;
+constexpr size_t kNoEntry = size_t(-1);
+
+// The list's rows: these entries of the index, in order.
+void put_rows(const std::vector<size_t> &rows, bool more)
+{
+    KeywordIndex &x = shown_index();
+    HWND list = GetDlgItem(book.wnd, IDC_INDEX);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    book.listed = rows;
+    for (size_t i : book.listed)
+        SendMessage(list, LB_ADDSTRING, 0,
+                    reinterpret_cast<LPARAM>(entry_text(x.entries()[i]).c_str()));
+    if (more)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("(more: type on)"));
+}
+
+// The whole index: the part of it that holds `entry` is listed.
+void list_part_with(size_t entry)
+{
+    const size_t n = shown_index().entries().size();
+    const size_t count = std::min(n, kListedMost);
+    if (book.listed.size() == count &&
+        (count == 0 || (entry >= book.listed.front() && entry <= book.listed.back())))
+        return;
+    size_t first = entry < count / 2 ? 0 : std::min(entry - count / 2, n - count);
+    std::vector<size_t> rows(count);
+    for (size_t i = 0; i < count; ++i)
+        rows[i] = first + i;
+    put_rows(rows, false);
+}
+
+// Selects the row of an index entry (kNoEntry: none), at the top of the
+// list after typing, or only brought into view by the arrows.
+void select_entry(size_t entry, bool at_top)
+{
+    if (entry != kNoEntry && !book.filtered)
+        list_part_with(entry);
+    INT row = LB_ERR;
+    auto it = std::lower_bound(book.listed.begin(), book.listed.end(), entry);
+    if (entry != kNoEntry && it != book.listed.end() && *it == entry)
+        row = INT(it - book.listed.begin());
+    HWND list = GetDlgItem(book.wnd, IDC_INDEX);
+    SendMessage(list, LB_SETCURSEL, WPARAM(row), 0);
+    if (at_top)
+        SendMessage(list, LB_SETTOPINDEX, WPARAM(std::max(row, INT(0))), 0);
+}
+
+// After typing, the index goes to the key nearest to what is typed;
+// filtered, to that key when it is listed, else to the first.
 void follow_typing()
 {
     KeywordIndex &x = shown_index();
     const std::string typed = field_text();
-    HWND list = GetDlgItem(book.wnd, IDC_INDEX);
     book.moved = false;
-    int selection = LB_ERR;
-    if (!typed_key(typed).empty() && !book.listed.empty()) {
+    size_t entry = kNoEntry;
+    if (!typed_key(typed).empty() && !x.entries().empty()) {
         const KeywordIndex::Nearest n = x.nearest(typed);
-        if (!book.filtered) {
-            selection = INT(std::min(n.at, book.listed.size() - 1));
-        } else {
-            auto it = std::lower_bound(book.listed.begin(), book.listed.end(), n.at);
-            selection = n.begins && it != book.listed.end() && *it == n.at
-                            ? INT(it - book.listed.begin())
-                            : 0;
-        }
+        if (!book.filtered)
+            entry = std::min(n.at, x.entries().size() - 1);
+        else if (!book.listed.empty())
+            entry = n.begins && std::binary_search(book.listed.begin(), book.listed.end(), n.at)
+                        ? n.at
+                        : book.listed.front();
     }
-    SendMessage(list, LB_SETCURSEL, WPARAM(selection), 0);
-    SendMessage(list, LB_SETTOPINDEX, WPARAM(std::max(selection, 0)), 0);
+    select_entry(entry, true);
 }
 
 // The list shows the index of the checked body system, every key or those
@@ -339,20 +387,11 @@ void follow_typing()
 void fill_index()
 {
     KeywordIndex &x = shown_index();
-    HWND list = GetDlgItem(book.wnd, IDC_INDEX);
-    SendMessage(list, LB_RESETCONTENT, 0, 0);
-    if (book.filtered) {
-        book.listed = x.containing(field_text());
-    } else {
-        book.listed.resize(x.entries().size());
-        for (size_t i = 0; i < book.listed.size(); ++i)
-            book.listed[i] = i;
-    }
-    for (size_t i : book.listed)
-        SendMessage(list, LB_ADDSTRING, 0,
-                    reinterpret_cast<LPARAM>(entry_text(x.entries()[i]).c_str()));
-    if (book.filtered && x.containing_more())
-        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("(more: type on)"));
+    book.listed.clear();
+    if (book.filtered)
+        put_rows(x.containing(field_text()), x.containing_more());
+    else
+        list_part_with(0);
     SetDlgItemText(book.wnd, IDC_KEYLABEL, book.filtered ? "Contains:" : "Keyword:");
     follow_typing();
 }
@@ -378,14 +417,18 @@ const std::string *selected_key()
 // and the key chosen goes into the field.
 void move_in_index(int step)
 {
-    HWND list = GetDlgItem(book.wnd, IDC_INDEX);
-    const int count = INT(book.listed.size());
-    if (count == 0)
+    const size_t n = book.filtered ? book.listed.size() : shown_index().entries().size();
+    if (n == 0)
         return MessageBeep(0);
-    const LRESULT at = SendMessage(list, LB_GETCURSEL, 0, 0);
-    const int to = at < 0 ? 0 : std::clamp(INT(at) + step, 0, count - 1);
-    SendMessage(list, LB_SETCURSEL, WPARAM(to), 0);
-    set_field(*selected_key());
+    const LRESULT row = SendDlgItemMessage(book.wnd, IDC_INDEX, LB_GETCURSEL, 0, 0);
+    size_t at = 0;  // where the selection goes, in the list (filtered) or the index
+    if (row >= 0 && size_t(row) < book.listed.size()) {
+        const size_t from = book.filtered ? size_t(row) : book.listed[size_t(row)];
+        at = size_t(std::clamp(long(from) + step, 0L, long(n) - 1));
+    }
+    select_entry(book.filtered ? book.listed[at] : at, false);
+    if (const std::string *key = selected_key())
+        set_field(*key);
     book.moved = true;
 }
 

@@ -503,6 +503,42 @@ TEST(TtyProgram, IndexAndIllustrationsOfThePage)
     }
 }
 
+// An index longer than its list holds at once is listed a part at a time:
+// typing and the arrows reach the keys beyond the first part.
+TEST(TtyProgram, LongIndexListedInParts)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const std::filesystem::path dir =
+        testing::TempDir() + "quorvel-long-index-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir / "INDEX");
+    {
+        std::ofstream keys(dir / "INDEX" / "ntxt.lnk", std::ios::binary);
+        char line[32];
+        for (int i = 0; i < 2500; ++i) {
+            std::snprintf(line, sizeof(line), "k%04d,0\r\n", i);
+            keys << line;
+        }
+        std::ofstream(dir / "INDEX" / "mapfile", std::ios::binary) << "k,1234,An article\r\n";
+        for (const char *empty : {"nimg.lnk", "ngls.lnk", "imgtit.map"})
+            std::ofstream(dir / "INDEX" / empty, std::ios::binary);
+    }
+    Tmux t;
+    t.start(std::string(QUORVEL_BIN) + " --ui terminal --title " + dir.string());
+    play(t, {
+                {"", "● Nervous"},
+                {"", "k0000  1a"},
+                {"k 2 4 9 0", "k2490  1a"},
+                {"Up Up Up", "Keyword:       k2487 "},
+                {"BSpace BSpace BSpace BSpace 1 0 0 0", "Keyword:       k1000 "},
+                {"Up", "Keyword:       k0999 "},
+                {"Enter", "Topic:  k0999"},
+                {"Escape", "Topic:", false},
+                {"C-q", "STATUS=0"},
+            });
+    std::filesystem::remove_all(dir);
+}
+
 // Ctrl+Insert copies the page to the terminal's selection (OSC 52) where
 // the terminal's description says it takes one (Ms): tmux-256color does,
 // and the same description without Ms does not; tmux here keeps what it

@@ -615,7 +615,8 @@ void create_children(HWND wnd)
     HWND pictures =
         child("ListBox", "", WS_TABSTOP | WS_GROUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 156, 208,
               228, 68, IDC_PICTURES);
-    HWND label = child("Static", "", SS_LEFT | WS_GROUP, 156, 192, 228, 13, IDC_PICLABEL);
+    HWND label =
+        child("Static", "Illustrations:", SS_LEFT | WS_GROUP, 156, 192, 228, 13, IDC_PICLABEL);
     HWND list = child("ListBox", "", WS_GROUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 8, 26, 140,
                       108, IDC_INDEX);
     for (HWND h :

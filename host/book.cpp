@@ -1,6 +1,7 @@
-// The interactive book: a window with a keyword field, the five body
-// systems and a "Look up" button that calls the module's DISPLAYDIALOG, and
-// the page that the call returned, on the text front end.
+// The interactive book: a window with a keyword field and the title's
+// keyword index beside it, the five body systems and a "Look up" button that
+// calls the module's DISPLAYDIALOG, and the page that the call returned with
+// the illustrations of its keyword, on the terminal or in a window.
 #include "book.h"
 
 #include "names.h"
@@ -96,7 +97,7 @@ struct Book {
     std::vector<Visit> history;           // every page turned to in this session, in order
     size_t at = 0;                        // the one shown is history[at - 1]; 0: none yet
     std::map<int, KeywordIndex> indexes;  // each body system's, read when first shown
-    int index_system = 0;                 // the body system the index shows
+    int index_system = 0;                 // the body system the index shows; 0: none yet
     bool filtered = false;                // the index shows only the keys that hold the typed text
     std::vector<size_t> listed;           // the index's entries in the list, in list order
     bool moved = false;                   // the user chose the index's selection since typing last

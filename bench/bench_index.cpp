@@ -61,6 +61,7 @@ quorvel::KeywordIndex &large_index()
 
 void BM_ReadIndex(benchmark::State &state)
 {
+    title();  // written before the clock runs
     size_t keys = 0;
     for (auto _ : state) {
         quorvel::KeywordIndex index(title(), 3);

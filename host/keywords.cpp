@@ -38,9 +38,11 @@ std::vector<std::string> keyword_index(const std::filesystem::path &root,
 
 namespace {
 
-// Each keyed line of a body system's three link files, with its file's kind.
+// Each keyed line of a body system's three link files, with its file's
+// kind; the files' bytes stay in `files` (by kind), where the lines are.
 template <class Visit>
-void each_key_line(const std::filesystem::path &root, int system, Visit visit)
+void each_key_line(const std::filesystem::path &root, int system, std::string (&files)[3],
+                   Visit visit)
 {
     index::TitleFolder title(root);
     for (int kind : {LNK_TEXT, LNK_IMAGE, LNK_GLOSSARY}) {
@@ -48,7 +50,8 @@ void each_key_line(const std::filesystem::path &root, int system, Visit visit)
         auto bytes = file.path ? index::read_bytes(*file.path) : std::nullopt;
         if (!bytes)
             continue;
-        for (const index::Line &line : index::binary_lines(*bytes)) {
+        files[kind] = std::move(*bytes);
+        for (const index::Line &line : index::binary_lines(files[kind])) {
             index::KeyLine k = index::split_key(line.text);
             if (!k.key.empty())
                 visit(kind, k);
@@ -77,7 +80,8 @@ KeywordHits keyword_hits(const std::filesystem::path &root, int system, std::str
 {
     KeywordHits hits;
     unsigned kinds = 0;
-    each_key_line(root, system, [&](int kind, const index::KeyLine &k) {
+    std::string files[3];
+    each_key_line(root, system, files, [&](int kind, const index::KeyLine &k) {
         if (k.key == keyword)
             count_line(hits, kinds, kind, k);
     });
@@ -228,21 +232,30 @@ uint64_t pairs_of(std::string_view s)
 
 KeywordIndex::KeywordIndex(const std::filesystem::path &root, int system)
 {
-    struct Seen {
-        KeywordHits hits;
-        unsigned kinds = 0;
+    // Every keyed line, in the order of its file and kind; sorted by key
+    // (std::string_view orders by unsigned bytes, the module's order) with
+    // that order kept, each key's lines then come together, its first line
+    // in each file first.
+    struct KeyedLine {
+        std::string_view key;
+        int kind;
+        index::KeyLine line;
     };
-    // std::string orders by unsigned bytes, the module's order.
-    std::map<std::string, Seen, std::less<>> keys;
-    each_key_line(root, system, [&keys](int kind, const index::KeyLine &k) {
-        auto it = keys.find(k.key);
-        if (it == keys.end())
-            it = keys.emplace(std::string(k.key), Seen{}).first;
-        count_line(it->second.hits, it->second.kinds, kind, k);
+    std::vector<KeyedLine> lines;
+    std::string files[3];
+    each_key_line(root, system, files, [&lines](int kind, const index::KeyLine &k) {
+        lines.push_back({k.key, kind, k});
     });
-    entries_.reserve(keys.size());
-    for (auto &[key, seen] : keys)
-        entries_.push_back({key, seen.hits});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const KeyedLine &a, const KeyedLine &b) { return a.key < b.key; });
+    unsigned kinds = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0 || lines[i].key != lines[i - 1].key) {
+            entries_.push_back({std::string(lines[i].key), {}});
+            kinds = 0;
+        }
+        count_line(entries_.back().hits, kinds, lines[i].kind, lines[i].line);
+    }
     plain_.reserve(entries_.size());
     for (const IndexEntry &e : entries_) {
         plain_.push_back(without_accents(index::lowered(e.key)));

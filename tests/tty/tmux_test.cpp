@@ -501,6 +501,12 @@ TEST(TtyProgram, IndexAndIllustrationsOfThePage)
         t.start(program() + " " + session.options);
         play(t, session.steps);
     }
+    // A click on an entry puts its key into the field.
+    Tmux t;
+    t.start(program());
+    play(t, {{"", "● Nervous"}, {"c e r e", "cerebrum  2a 1i"}});
+    ASSERT_TRUE(t.click("cerebrum  2a 1i"));
+    play(t, {{"", "Keyword:       cerebrum "}, {"Enter", "Topic:  cerebrum"}, {"C-q", "STATUS=0"}});
 }
 
 // An index longer than its list holds at once is listed a part at a time:

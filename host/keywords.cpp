@@ -12,30 +12,6 @@
 
 namespace quorvel {
 
-std::vector<std::string> keyword_index(const std::filesystem::path &root,
-                                       const std::vector<int> &systems)
-{
-    // std::string orders by unsigned bytes, the module's order.
-    std::set<std::string> keys;
-    index::TitleFolder title(root);
-    for (int system : systems) {
-        for (int kind : {LNK_TEXT, LNK_IMAGE, LNK_GLOSSARY}) {
-            index::FoundFile file = title.index_file(index::link_file_name(system, kind));
-            if (!file.path)
-                continue;
-            auto bytes = index::read_bytes(*file.path);
-            if (!bytes)
-                continue;
-            for (const index::Line &line : index::binary_lines(*bytes)) {
-                index::KeyLine k = index::split_key(line.text);
-                if (!k.key.empty())
-                    keys.emplace(k.key);
-            }
-        }
-    }
-    return {keys.begin(), keys.end()};
-}
-
 namespace {
 
 // Each keyed line of a body system's three link files, with its file's
@@ -75,6 +51,19 @@ void count_line(KeywordHits &hits, unsigned &kinds, int kind, const index::KeyLi
 }
 
 }  // namespace
+
+std::vector<std::string> keyword_index(const std::filesystem::path &root,
+                                       const std::vector<int> &systems)
+{
+    // std::string orders by unsigned bytes, the module's order.
+    std::set<std::string> keys;
+    for (int system : systems) {
+        std::string files[3];
+        each_key_line(root, system, files,
+                      [&keys](int, const index::KeyLine &k) { keys.emplace(k.key); });
+    }
+    return {keys.begin(), keys.end()};
+}
 
 KeywordHits keyword_hits(const std::filesystem::path &root, int system, std::string_view keyword)
 {

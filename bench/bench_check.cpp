@@ -24,14 +24,6 @@ constexpr int kImageKeys = 20000;
 constexpr int kImages = 1000;
 constexpr int kGlossaryKeys = 20000;
 
-// Keys in byte order: "k" and six digits.
-std::string key(int i)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof(buf), "k%06d", i);
-    return buf;
-}
-
 fs::path make_title()
 {
     fs::path root = fs::temp_directory_path() / ("quorvel_bench_check_" + std::to_string(getpid()));
@@ -41,14 +33,14 @@ fs::path make_title()
             std::ofstream(root / "INDEX" / (std::string(x) + kind + ".lnk"));
     std::ofstream txt(root / "INDEX" / "ntxt.lnk", std::ios::binary);
     for (int i = 0; i < kArticleKeys; ++i)
-        txt << key(i) << "," << i % kMapLines << "," << (i * 7) % kMapLines << ","
+        txt << large_title_key(i) << "," << i % kMapLines << "," << (i * 7) % kMapLines << ","
             << (i * 13) % kMapLines << "\r\n";
     std::ofstream map(root / "INDEX" / "mapfile", std::ios::binary);
     for (int i = 0; i < kMapLines; ++i)
         map << "n" << i << "," << 1000 + i << ",Article number " << i << "\r\n";
     std::ofstream img(root / "INDEX" / "nimg.lnk", std::ios::binary);
     for (int i = 0; i < kImageKeys; ++i)
-        img << key(i) << "," << i % kImages << "," << kImages + i % kImages << "\r\n";
+        img << large_title_key(i) << "," << i % kImages << "," << kImages + i % kImages << "\r\n";
     std::ofstream imgtit(root / "INDEX" / "imgtit.map", std::ios::binary);
     std::string bitmap = tiny_bitmap();
     for (int id = 0; id < 2 * kImages; ++id) {
@@ -61,7 +53,7 @@ fs::path make_title()
     }
     std::ofstream gls(root / "INDEX" / "ngls.lnk", std::ios::binary);
     for (int i = 0; i < kGlossaryKeys; ++i)
-        gls << key(i) << ",The definition of the term number " << i << ".\r\n";
+        gls << large_title_key(i) << ",The definition of the term number " << i << ".\r\n";
     return root;
 }
 

@@ -4,6 +4,7 @@
 // it comes from the same reader of the index files as the title tools'.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,6 +26,19 @@ struct KeywordHits {
 };
 KeywordHits keyword_hits(const std::filesystem::path &root, int system, std::string_view keyword);
 
+// The illustrations that a keyword (Windows ANSI, lowered) has in one body
+// system, as the hit list names them: the ids of the key's first line in the
+// illustration link file, each with its title from "imgtit.map" (without
+// the title's mark) and its bitmap's path from the title's root
+// ("dp\0000\0001234.bmp").
+struct KeywordPicture {
+    int id = 0;
+    std::string title;  // Windows ANSI; empty when the map has no line for the id
+    std::string bitmap;
+};
+std::vector<KeywordPicture> keyword_pictures(const std::filesystem::path &root, int system,
+                                             std::string_view keyword);
+
 // A key with its accents taken off (é is e), for the views that match a
 // keyword typed without them.
 std::string without_accents(std::string_view lowered);
@@ -34,6 +48,58 @@ std::string without_accents(std::string_view lowered);
 // none further than a third of the keyword's length (at least 2).
 std::vector<std::string> nearest_keys(const std::filesystem::path &root, std::string_view keyword,
                                       size_t most = 5);
+
+// One body system's keyword index, read once, with the two views that the
+// book's keyword field drives: every key, scrolled to the one nearest to
+// what is typed, and the keys that hold what is typed anywhere.  What is
+// typed is taken as the module takes a keyword (lowered by the code page's
+// rules), without blanks at either end, and both views also match it
+// without accents.
+struct IndexEntry {
+    std::string key;  // Windows ANSI, as the link files hold it
+    KeywordHits hits;
+};
+class KeywordIndex {
+public:
+    KeywordIndex() = default;
+    KeywordIndex(const std::filesystem::path &root, int system);
+
+    const std::vector<IndexEntry> &entries() const { return entries_; }
+
+    // Where typing puts the index: the first key that begins with what is
+    // typed, with its accents, else without them (the one that sorts first
+    // so), and `begins`; else the first key at or after it in the title's
+    // order, or entries().size() past the last one.
+    struct Nearest {
+        size_t at = 0;
+        bool begins = false;
+    };
+    Nearest nearest(std::string_view typed) const;
+
+    // The entries whose key holds what is typed (without accents) anywhere,
+    // in the title's order, all of them when nothing is typed; at most
+    // kMostContaining, which a list shows at once to no one's profit, and
+    // `containing_more` then says that more keys hold it.
+    static constexpr size_t kMostContaining = 1000;
+    const std::vector<size_t> &containing(std::string_view typed);
+    bool containing_more() const { return more_; }
+
+private:
+    std::vector<IndexEntry> entries_;
+    std::vector<std::string> plain_;  // each key lowered and without accents
+    std::vector<size_t> by_plain_;    // the entries in the order of `plain_`
+    // For each key, the letters it holds and the pairs of letters in a row
+    // that it holds, a bit each (letters_of, pairs_of): a key can hold a
+    // text only when it holds all of the text's, so most keys are passed by
+    // without reading them.
+    std::vector<uint64_t> letters_, pairs_;
+    std::vector<size_t> found_;
+    bool more_ = false;
+};
+
+// What is typed as the views take it: without blanks and tabs at either
+// end, lowered as the module lowers a keyword.
+std::string typed_key(std::string_view typed);
 
 // `quorvel index`: the keys that begin with `prefix` (UTF-8, compared after
 // lowering as the module lowers a keyword), one a line in UTF-8.  Returns 0,

@@ -30,6 +30,14 @@ inline void push_key(std::deque<InputEvent> &queue, WORD vk, char ch, bool shift
     queue.push_back(up);
 }
 
+// A character typed that code page 1252 lacks.
+inline void push_unmappable(std::deque<InputEvent> &queue, char32_t code)
+{
+    InputEvent e{InputEvent::Unmappable};
+    e.code = code;
+    queue.push_back(e);
+}
+
 // Escape as the user means it: in a secondary window that is not a dialog
 // (a popup, a picture) it closes the window as Alt+F4 does; a dialog takes
 // it as Cancel, and a main window as the key it is.

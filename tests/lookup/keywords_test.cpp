@@ -3,7 +3,128 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 namespace {
+
+namespace fs = std::filesystem;
+
+// A title of its own for the index: body system 3's three link files (CR LF,
+// Windows ANSI) and nothing else.
+class SmallIndex : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "keywords_test.XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "INDEX");
+        // "heart" is in all three files, "lung" in two; a key's second line
+        // does not count, and "Capital" is out of the lowered order.
+        write("ntxt.lnk",
+              "atrium of the heart,1\r\nheart,2,3\r\nheart,9\r\n"
+              "p\xE9trissage,4\r\npharynx,5\r\nsweetheart,6\r\n");
+        write("nimg.lnk", "heart,7\r\nlung,8,9,10\r\n");
+        write("NGLS.LNK", "Capital,A word.\r\nheart,The pump.\r\nlung,Air.\r\n");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    void write(const char *name, const std::string &bytes)
+    {
+        std::ofstream(root_ / "INDEX" / name, std::ios::binary) << bytes;
+    }
+    std::vector<std::string> keys(const std::vector<size_t> &at, const quorvel::KeywordIndex &x)
+    {
+        std::vector<std::string> out;
+        for (size_t i : at)
+            out.push_back(x.entries()[i].key);
+        return out;
+    }
+    fs::path root_;
+};
+
+TEST_F(SmallIndex, EveryKeyOnceInByteOrderWithWhatItHolds)
+{
+    quorvel::KeywordIndex x(root_, 3);
+    const struct {
+        const char *key;
+        size_t articles, illustrations;
+        bool glossary;
+    } table[] = {
+        {"Capital", 0, 0, true},     {"atrium of the heart", 1, 0, false},
+        {"heart", 2, 1, true},       {"lung", 0, 3, true},
+        {"pharynx", 1, 0, false},    {"p\xE9trissage", 1, 0, false},
+        {"sweetheart", 1, 0, false},
+    };
+    ASSERT_EQ(x.entries().size(), std::size(table));
+    for (size_t i = 0; i < std::size(table); ++i) {
+        SCOPED_TRACE(table[i].key);
+        EXPECT_EQ(x.entries()[i].key, table[i].key);
+        EXPECT_EQ(x.entries()[i].hits.articles, table[i].articles);
+        EXPECT_EQ(x.entries()[i].hits.illustrations, table[i].illustrations);
+        EXPECT_EQ(x.entries()[i].hits.glossary, table[i].glossary);
+    }
+    EXPECT_TRUE(quorvel::KeywordIndex(root_, 4).entries().empty());
+}
+
+TEST_F(SmallIndex, NearestKeyAtOrAfterWhatIsTyped)
+{
+    quorvel::KeywordIndex x(root_, 3);
+    const struct {
+        const char *typed;
+        const char *key;  // nullptr: past the last key
+        bool begins;
+    } table[] = {
+        {"he", "heart", true},
+        {"heart", "heart", true},
+        {"  HEART\t", "heart", true},  // blanks at the ends and case do not count
+        {"hf", "lung", false},         // no key begins so: the next one
+        {"petr", "p\xE9trissage", true},
+        {"P\xC9TR", "p\xE9trissage", true},  // the code page's own capital
+        {"ph", "pharynx", true},             // with its accents before without
+        {"pi", "p\xE9trissage", false},      // by bytes \xE9 sorts after 'i'
+        {"zz", nullptr, false},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.typed);
+        quorvel::KeywordIndex::Nearest n = x.nearest(c.typed);
+        EXPECT_EQ(n.begins, c.begins);
+        if (!c.key) {
+            EXPECT_EQ(n.at, x.entries().size());
+            continue;
+        }
+        ASSERT_LT(n.at, x.entries().size());
+        EXPECT_EQ(x.entries()[n.at].key, c.key);
+    }
+}
+
+TEST_F(SmallIndex, ContainsFilterAsTypingGoesOn)
+{
+    quorvel::KeywordIndex x(root_, 3);
+    using V = std::vector<std::string>;
+    const struct {
+        const char *typed;
+        V keys;
+    } steps[] = {
+        {"h", {"atrium of the heart", "heart", "pharynx", "sweetheart"}},
+        {"he", {"atrium of the heart", "heart", "sweetheart"}},
+        {"hea", {"atrium of the heart", "heart", "sweetheart"}},
+        {"heart ", {"atrium of the heart", "heart", "sweetheart"}},
+        {"weet", {"sweetheart"}},     // not a longer text: searched anew
+        {"ETRI", {"p\xE9trissage"}},  // without accents, in any case
+        {"xyz", {}},
+        {"",
+         {"Capital", "atrium of the heart", "heart", "lung", "pharynx", "p\xE9trissage",
+          "sweetheart"}},
+        {"a",
+         {"Capital", "atrium of the heart", "heart", "pharynx", "p\xE9trissage", "sweetheart"}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.typed);
+        EXPECT_EQ(keys(x.containing(s.typed), x), s.keys);
+    }
+}
 
 TEST(Keywords, WhatAKeywordHoldsInEachBodySystem)
 {

@@ -133,6 +133,39 @@ TEST_F(Input, ChoosesAnArticle)
 }
 
 // The wheel scrolls the list under the mouse, three lines a notch.
+// Text that code page 1252 lacks reaches the layer as what it is, between
+// the characters it has, rather than vanishing.
+TEST_F(Input, TextWithoutAnAnsiByteComesAsUnmappable)
+{
+    push_text("a\xC5\x82\xE2\x82\xAC\xF0\x9F\x99\x82");  // a, l with stroke, the euro, a smiley
+    std::vector<std::pair<win16::InputEvent::Kind, char32_t>> got;
+    // The window's own events come first; an event that makes none reads as None.
+    for (int i = 0; i < 100; ++i) {
+        const win16::InputEvent e = fe.next_event(false);
+        if (e.kind == win16::InputEvent::Char || e.kind == win16::InputEvent::Unmappable)
+            got.emplace_back(e.kind, e.kind == win16::InputEvent::Char
+                                         ? char32_t(static_cast<unsigned char>(e.ch))
+                                         : e.code);
+    }
+    const std::vector<std::pair<win16::InputEvent::Kind, char32_t>> want = {
+        {win16::InputEvent::Char, U'a'},
+        {win16::InputEvent::Unmappable, 0x142},
+        {win16::InputEvent::Char, 0x80},
+        {win16::InputEvent::Unmappable, 0x1F642},
+    };
+    EXPECT_EQ(got, want);
+}
+
+// A text copied goes to the desktop's clipboard as UTF-8.
+TEST_F(Input, CopiedTextGoesToTheClipboard)
+{
+    fe.clipboard("caf\xE9 \x80\r\n");
+    char *text = SDL_GetClipboardText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "caf\xC3\xA9 \xE2\x82\xAC\r\n");
+    SDL_free(text);
+}
+
 TEST_F(Input, WheelScrollsTheList)
 {
     const struct {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,14 @@ inline std::string slurp(const std::filesystem::path &p)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The keys of the benchmarks' large titles, in byte order: "k" and six digits.
+inline std::string large_title_key(int i)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof(buf), "k%06d", i);
+    return buf;
 }
 
 // The smallest bitmap that the viewer shows: 1 x 1, 24 bits, one blue pixel.

@@ -67,11 +67,17 @@ TEST(TtyInput, KeysBecomeDownCharUp)
     }
 }
 
-TEST(TtyInput, CharactersWithoutAnAnsiByteAreDropped)
+// A character that code page 1252 lacks comes as what it is, for the
+// program to say so; a control character that no key stands for is dropped.
+TEST(TtyInput, CharactersWithoutAnAnsiByteComeAsUnmappable)
 {
     TtyFrontEnd fe;
     fe.decode_key(0x4E2D, false, false);  // a CJK character
     fe.decode_key(0x01, false, false);
+    ASSERT_TRUE(fe.has_pending());
+    InputEvent e = fe.pop_pending();
+    EXPECT_EQ(e.kind, InputEvent::Unmappable);
+    EXPECT_EQ(e.code, char32_t(0x4E2D));
     EXPECT_FALSE(fe.has_pending());
 }
 

@@ -84,6 +84,8 @@ public:
             (tmux() + " resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows))
                 .c_str());
     }
+    // What a tmux command prints, such as show-buffer.
+    std::string command(const std::string &args) { return run(tmux() + " " + args + " 2>&1"); }
     // The screen with its attributes as escape sequences.
     std::string screen_attributes() { return run(tmux() + " capture-pane -p -e"); }
     // Waits until the screen shows `text` (or does not, with `present` false).
@@ -409,6 +411,15 @@ TEST(TtyProgram, InteractiveBook)
             {"", "VW0", false},
             {"C-q", "STATUS=0"},
         },
+        // A character that the title cannot hold gives a note, until typing goes on.
+        {
+            {"", "● Nervous"},
+            {"a ł", "U+0142 cannot be typed"},
+            {"", "Keyword:       a "},
+            {"b", "U+0142", false},
+            {"", "Type a keyword and press"},
+            {"C-q", "STATUS=0"},
+        },
         // A keyword without hits shows no dialog: the book says so, here and
         // when the keyword comes with the command.
         {
@@ -435,6 +446,158 @@ TEST(TtyProgram, InteractiveBook)
         t.start(program());
         play(t, steps);
     }
+}
+
+// The keyword index beside the field: typing goes to the nearest key, F2
+// narrows it to the keys that hold the text, Enter looks the key up; the
+// page then lists the keyword's illustrations, and Alt+1 opens the first.
+TEST(TtyProgram, IndexAndIllustrationsOfThePage)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const struct {
+        const char *options;
+        std::vector<Step> steps;
+    } sessions[] = {
+        {"",
+         {
+             {"", "● Nervous"},
+             {"c e r e b e", "cerebellum  2a 1i g"},
+             {"Enter", "Topic:  cerebellum"},
+             {"Down Down Enter", "The cerebellum  (page 3008)"},
+             {"", "1  The brain from the side"},
+             {"M-1", "0003010.bmp - Press a key or click to close"},
+             {"Space", "0003010.bmp", false},
+             {"", "The cerebellum  (page 3008)"},
+             // Another keyword's page lists its own; Back, the first page's again.
+             {"c e r e b r a l Space c Enter", "Topic:  cerebral cortex"},
+             {"Down Enter", "The cerebral cortex  (page"},
+             {"", "2  The lobes of the cerebral cortex"},
+             {"M-2", "0003070.bmp - Press a key or click to close"},
+             {"Space", "0003070.bmp", false},
+             {"Tab Tab Tab Enter", "The cerebellum  (page 3008)"},
+             {"", "2  The lobes", false},
+             {"C-q", "STATUS=0"},
+         }},
+        {"",
+         {
+             {"", "● Nervous"},
+             {"F2 n e r v", "Contains:      nerv"},
+             {"", "cranial nerves"},
+             {"Down Enter", "Topic:  nerve impulse"},
+             {"C-q", "STATUS=0"},
+         }},
+        // Typed without its accent, with blanks around it, the key is still found.
+        {"--system 2",
+         {
+             {"", "● Musculoskeletal"},
+             {"Space p e t r i s s a g e Space Enter", "Keyword:       pétrissage"},
+             {"", "Zavizur ed aza Didez Adoz"},
+             {"C-q", "STATUS=0"},
+         }},
+    };
+    for (const auto &session : sessions) {
+        Tmux t;
+        t.start(program() + " " + session.options);
+        play(t, session.steps);
+    }
+    // A click on an entry puts its key into the field.
+    Tmux t;
+    t.start(program());
+    play(t, {{"", "● Nervous"}, {"c e r e", "cerebrum  2a 1i"}});
+    ASSERT_TRUE(t.click("cerebrum  2a 1i"));
+    play(t, {{"", "Keyword:       cerebrum "}, {"Enter", "Topic:  cerebrum"}, {"C-q", "STATUS=0"}});
+}
+
+// An index longer than its list holds at once is listed a part at a time:
+// typing and the arrows reach the keys beyond the first part.
+TEST(TtyProgram, LongIndexListedInParts)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const std::filesystem::path dir =
+        testing::TempDir() + "quorvel-long-index-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir / "INDEX");
+    {
+        std::ofstream keys(dir / "INDEX" / "ntxt.lnk", std::ios::binary);
+        char line[32];
+        for (int i = 0; i < 2500; ++i) {
+            std::snprintf(line, sizeof(line), "k%04d,0\r\n", i);
+            keys << line;
+        }
+        std::ofstream(dir / "INDEX" / "mapfile", std::ios::binary) << "k,1234,An article\r\n";
+        for (const char *empty : {"nimg.lnk", "ngls.lnk", "imgtit.map"})
+            std::ofstream(dir / "INDEX" / empty, std::ios::binary);
+    }
+    Tmux t;
+    t.start(std::string(QUORVEL_BIN) + " --ui terminal --title " + dir.string());
+    play(t, {
+                {"", "● Nervous"},
+                {"", "k0000  1a"},
+                {"k 2 4 9 0", "k2490  1a"},
+                {"Up Up Up", "Keyword:       k2487 "},
+                {"BSpace BSpace BSpace BSpace 1 0 0 0", "Keyword:       k1000 "},
+                {"Up", "Keyword:       k0999 "},
+                {"Enter", "Topic:  k0999"},
+                {"Escape", "Topic:", false},
+                {"C-q", "STATUS=0"},
+            });
+    std::filesystem::remove_all(dir);
+}
+
+// Ctrl+Insert copies the page to the terminal's selection (OSC 52) where
+// the terminal's description says it takes one (Ms): tmux-256color does,
+// and the same description without Ms does not; tmux here keeps what it
+// takes as a buffer.  The mouse is asked for in the plain press-and-release
+// mode, in which terminals keep Shift and the mouse for their own selection.
+TEST(TtyProgram, PageCopiedToTheTerminalsSelection)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string terminfo =
+        testing::TempDir() + "quorvel-terminfo-" + std::to_string(getpid());
+    ASSERT_EQ(
+        std::system(("infocmp -x tmux-256color | sed -e '1,2s/^tmux-256color|/quorvel-no-ms|/' "
+                     "-e 's/Ms=[^,]*,//' > " +
+                     terminfo + ".src && tic -x -o " + terminfo + " " + terminfo + ".src")
+                        .c_str()),
+        0);
+    const struct {
+        const char *term;
+        bool copied;
+    } table[] = {{"tmux-256color", true}, {"quorvel-no-ms", false}};
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.term);
+        Tmux t;
+        t.start("TERMINFO_DIRS=" + terminfo + ": TERM=" + c.term + " " + program());
+        t.command("set -s set-clipboard on");
+        play(t, {
+                    {"", "● Nervous"},
+                    {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
+                    {"Down Down Enter", "The cerebellum  (page 3008)"},
+                });
+        EXPECT_EQ(
+            t.command("display -p '#{mouse_standard_flag}#{mouse_button_flag}#{mouse_all_flag}'"),
+            "100\n");
+        t.keys("C-IC");
+        std::string copied;
+        for (int i = 0; i < 20 && copied.find("intended") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            copied = t.command("show-buffer");
+        }
+        if (c.copied) {
+            EXPECT_EQ(
+                copied.find("The cerebellum  (page 3008)\r\n\r\nThe cerebellum behind the brain "
+                            "stem fine-tunes movement"),
+                0u)
+                << copied;
+        } else {
+            EXPECT_EQ(copied.find("cerebellum"), std::string::npos) << copied;
+        }
+        play(t, {{"C-q", "STATUS=0"}});
+    }
+    std::filesystem::remove_all(terminfo);
+    std::filesystem::remove(terminfo + ".src");
 }
 
 TEST(TtyProgram, MissingTitle)

@@ -295,3 +295,65 @@ TEST_F(Screen, CaptureTakesTheMouseWhereverItIs)
 }
 
 }  // namespace
+
+namespace {
+
+// A character that code page 1252 lacks reaches the focus window as what it
+// is, in the message that the layer posts for it.
+TEST_F(Screen, UnmappableCharacterGoesToTheFocus)
+{
+    HWND w = top();
+    HWND c = child(w, 1);
+    SetFocus(c);
+    InputEvent e{InputEvent::Unmappable};
+    e.code = 0x4E2D;
+    fe_.push(e);
+    std::vector<LPARAM> got;
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) {
+        if (m.message == win16::kUnmappableCharMessage && m.hwnd == c)
+            got.push_back(m.lParam);
+        DispatchMessage(&m);
+    }
+    win16::set_front_end(&fe_);
+    EXPECT_EQ(got, std::vector<LPARAM>{0x4E2D});
+    DestroyWindow(w);
+}
+
+// The clipboard hands a text to the front end when the window that set it
+// closes the clipboard, and only then.
+TEST_F(Screen, ClipboardHandsItsTextToTheFrontEnd)
+{
+    struct Spy : win16::FrontEnd {
+        std::vector<std::string> texts;
+        void clipboard(std::string_view ansi) override { texts.emplace_back(ansi); }
+    } spy;
+    win16::set_front_end(&spy);
+    auto block = [](const char *text) {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, DWORD(std::strlen(text) + 1));
+        std::strcpy(static_cast<char *>(GlobalLock(h)), text);
+        GlobalUnlock(h);
+        return h;
+    };
+    HWND w = top();
+    EXPECT_EQ(SetClipboardData(CF_TEXT, block("not open")), HANDLE(0));
+    ASSERT_TRUE(OpenClipboard(w));
+    EXPECT_FALSE(OpenClipboard(w));  // once at a time
+    EXPECT_TRUE(EmptyClipboard());
+    HGLOBAL first = block("caf\xE9\r\nau lait");
+    EXPECT_EQ(SetClipboardData(CF_TEXT, first), first);
+    EXPECT_TRUE(spy.texts.empty());  // not before it is closed
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_EQ(spy.texts, std::vector<std::string>{"caf\xE9\r\nau lait"});
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    // Opened and closed again without a new text: nothing more is handed on.
+    ASSERT_TRUE(OpenClipboard(w));
+    EXPECT_EQ(GetClipboardData(CF_TEXT), first);
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_EQ(spy.texts.size(), 1u);
+    EXPECT_FALSE(CloseClipboard());
+    win16::set_front_end(&fe_);
+    DestroyWindow(w);
+}
+
+}  // namespace

@@ -520,8 +520,10 @@ typedef struct tagCREATESTRUCT {
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
 #define VK_F1 0x70
+#define VK_F2 0x71
 #define VK_F3 0x72
 #define VK_F4 0x73
 
@@ -649,6 +651,15 @@ HCURSOR WINAPI SetCursor(HCURSOR hcur);
 HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR pszIcon);
 void WINAPI MessageBeep(UINT uAlert);
 INT WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle);
+
+/* ---- USER: the clipboard ---- */
+#define CF_TEXT 1
+BOOL WINAPI OpenClipboard(HWND hwnd);
+BOOL WINAPI CloseClipboard(void);
+BOOL WINAPI EmptyClipboard(void);
+HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hData);
+HANDLE WINAPI GetClipboardData(UINT uFormat);
+BOOL WINAPI IsClipboardFormatAvailable(UINT uFormat);
 
 /* ---- USER: painting ---- */
 HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT lpps);

@@ -431,6 +431,7 @@ void SdlFrontEnd::Impl::decode_key(const SDL_KeyboardEvent &k)
         {SDLK_PAGEDOWN, VK_NEXT, 0},
         {SDLK_DELETE, VK_DELETE, 0},
         {SDLK_F1, VK_F1, 0},
+        {SDLK_F2, VK_F2, 0},
         {SDLK_F3, VK_F3, 0},
         {SDLK_F4, VK_F4, 0},
         {SDLK_TAB, VK_TAB, '\t'},
@@ -452,6 +453,11 @@ void SdlFrontEnd::Impl::decode_key(const SDL_KeyboardEvent &k)
         push_escape(pending, active_is_dialog, active_is_owned);
         return;
     }
+    // Ctrl+Insert copies: the one key here that is something with Ctrl held.
+    if (sym == SDLK_INSERT) {
+        push_key(VK_INSERT, 0, shift, ctrl, alt);
+        return;
+    }
     for (const KeyMap &m : keys)
         if (m.sym == sym) {
             // The terminal knows Shift only with the keys that move.
@@ -471,7 +477,8 @@ void SdlFrontEnd::Impl::decode_text(const char *utf8)
 {
     if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT))
         return;
-    // Each character that code page 1252 has; the rest cannot reach a module.
+    // Each character that code page 1252 has; the rest cannot reach a module,
+    // and come as what they are, for the program to say so.
     const std::string_view s(utf8);
     for (size_t i = 0; i < s.size();) {
         size_t n = 1;
@@ -483,6 +490,12 @@ void SdlFrontEnd::Impl::decode_text(const char *utf8)
         else if (lead >= 0xC0)
             n = 2;
         const auto ansi = cp1252::from_utf8(s.substr(i, n));
+        if (!ansi && n > 1 && i + n <= s.size()) {
+            char32_t code = lead & (0x7F >> n);
+            for (size_t k = 1; k < n; ++k)
+                code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            push_unmappable(pending, code);
+        }
         i += n;
         if (!ansi || ansi->size() != 1 || static_cast<unsigned char>((*ansi)[0]) < 0x20)
             continue;
@@ -808,6 +821,12 @@ void SdlFrontEnd::cursor(Cursor shape)
     if (c)
         SDL_SetCursor(c);
     m.present();
+}
+
+void SdlFrontEnd::clipboard(std::string_view ansi)
+{
+    if (impl_->video)
+        SDL_SetClipboardText(cp1252::to_utf8(ansi).c_str());
 }
 
 void SdlFrontEnd::flush()

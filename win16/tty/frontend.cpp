@@ -247,6 +247,14 @@ bool TtyFrontEnd::open(std::string &error)
               ,
               nullptr);
     curs_set(0);
+    out_fd_ = fd;
+    // Where the terminal's description says that it takes a text for its
+    // selection (OSC 52), a copy goes there; a terminal without it would
+    // show the sequence, or ignore it, so it is not sent.
+    const char *ms = tigetstr(const_cast<char *>("Ms"));
+    set_selection_ = ms && ms != reinterpret_cast<char *>(-1) ? ms : "";
+    const char *kic5 = tigetstr(const_cast<char *>("kIC5"));
+    ctrl_insert_key_ = kic5 && kic5 != reinterpret_cast<char *>(-1) ? key_defined(kic5) : 0;
     redraw_terminal();
     return true;
 }
@@ -278,6 +286,38 @@ void TtyFrontEnd::beep(UINT type)
     (void)type;
     if (open_)
         ::beep();
+}
+
+void TtyFrontEnd::clipboard(std::string_view ansi)
+{
+    if (!open_ || set_selection_.empty())
+        return;
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string utf8 = cp1252::to_utf8(ansi);
+    std::string b64;
+    for (size_t i = 0; i < utf8.size(); i += 3) {
+        uint32_t v = uint32_t(static_cast<unsigned char>(utf8[i])) << 16;
+        if (i + 1 < utf8.size())
+            v |= uint32_t(static_cast<unsigned char>(utf8[i + 1])) << 8;
+        if (i + 2 < utf8.size())
+            v |= static_cast<unsigned char>(utf8[i + 2]);
+        b64 += digits[(v >> 18) & 63];
+        b64 += digits[(v >> 12) & 63];
+        b64 += i + 1 < utf8.size() ? digits[(v >> 6) & 63] : '=';
+        b64 += i + 2 < utf8.size() ? digits[v & 63] : '=';
+    }
+    // The clipboard ("c"), past ncurses, whose own output is flushed first.
+    const char *seq = tiparm(set_selection_.c_str(), "c", b64.c_str());
+    if (!seq)
+        return;
+    doupdate();
+    for (size_t done = 0, n = std::strlen(seq); done < n;) {
+        const ssize_t w = ::write(out_fd_, seq + done, n - done);
+        if (w <= 0 && errno != EINTR)
+            break;
+        if (w > 0)
+            done += size_t(w);
+    }
 }
 
 void TtyFrontEnd::flush()
@@ -368,8 +408,12 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
             {KEY_PPAGE, VK_PRIOR, false}, {KEY_NPAGE, VK_NEXT, false}, {KEY_DC, VK_DELETE, false},
             {KEY_BTAB, VK_TAB, true},     {KEY_SLEFT, VK_LEFT, true},  {KEY_SRIGHT, VK_RIGHT, true},
             {KEY_SHOME, VK_HOME, true},   {KEY_SEND, VK_END, true},    {KEY_F(4), VK_F4, false},
-            {KEY_F(1), VK_F1, false},     {KEY_F(3), VK_F3, false},
+            {KEY_F(1), VK_F1, false},     {KEY_F(2), VK_F2, false},    {KEY_F(3), VK_F3, false},
         };
+        if (code == KEY_IC || (ctrl_insert_key_ > 0 && code == ctrl_insert_key_)) {
+            push_key(VK_INSERT, 0, false, code != KEY_IC, alt);
+            return;
+        }
         if (code == KEY_ENTER) {
             push_key(VK_RETURN, '\r', false, false, alt);
             return;
@@ -426,6 +470,10 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
     if (code < 0x20)
         return;
     int byte = cp1252::from_unicode(char32_t(code));
+    if (byte < 0) {
+        push_unmappable(pending_, char32_t(code));
+        return;
+    }
     if (byte < 0x20)
         return;
     bool shift = false;

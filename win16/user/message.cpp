@@ -232,6 +232,10 @@ void handle_event(const InputEvent &e)
         if (HWND f = GetFocus())
             post(f, e.alt ? WM_SYSCHAR : WM_CHAR, BYTE(e.ch), 1, time, POINT{});
         break;
+    case InputEvent::Unmappable:
+        if (HWND f = GetFocus())
+            post(f, kUnmappableCharMessage, 0, LPARAM(e.code), time, POINT{});
+        break;
     case InputEvent::MouseDown:
         mouse_button(e, time, true);
         break;

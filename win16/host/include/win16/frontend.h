@@ -62,18 +62,39 @@ struct PartInfo {
 enum class Cursor : uint8_t { Arrow, Wait, IBeam, Other };
 
 // One thing the user did.  Keys are virtual-key codes (VK_*); `ch` is the
-// character a key produced, in code page 1252, or 0.
+// character a key produced, in code page 1252, or 0.  A character typed that
+// code page 1252 lacks comes as Unmappable with its code point in `code`:
+// no module can take it, yet the user should learn that it went nowhere.
 struct InputEvent {
-    enum Kind : uint8_t { None, KeyDown, KeyUp, Char, MouseDown, MouseUp, MouseMove, Wheel, Quit };
+    enum Kind : uint8_t {
+        None,
+        KeyDown,
+        KeyUp,
+        Char,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        Wheel,
+        Quit,
+        Unmappable,
+    };
     Kind kind = None;
     WORD vk = 0;
     char ch = 0;
     bool shift = false, ctrl = false, alt = false;
-    int x = 0, y = 0;  // mouse events: screen pixels
-    int button = 0;    // 0 left, 1 right
-    int wheel = 0;     // Wheel: lines, negative upwards
-    DWORD time = 0;    // milliseconds; 0 lets the layer take its clock
+    int x = 0, y = 0;   // mouse events: screen pixels
+    int button = 0;     // 0 left, 1 right
+    int wheel = 0;      // Wheel: lines, negative upwards
+    DWORD time = 0;     // milliseconds; 0 lets the layer take its clock
+    char32_t code = 0;  // Unmappable: the character's Unicode code point
 };
+
+// What the layer posts to the focus window for an Unmappable event, as it
+// posts WM_CHAR for a character: wParam 0, lParam the code point.  No
+// Windows message carries such a character, so the number is one of the
+// system's range that Windows 3.1 leaves unused; a window that does not
+// know it passes it to DefWindowProc, which does nothing with it.
+inline constexpr UINT kUnmappableCharMessage = 0x03F0;
 
 class FrontEnd {
 public:
@@ -100,10 +121,7 @@ public:
     // placed and clicks found in a text by it.  A front end that draws
     // fonts of its own measures them here; the default is the fixed cell,
     // one per character.
-    virtual int text_width(std::string_view ansi, SIZE cell)
-    {
-        return int(ansi.size()) * cell.cx;
-    }
+    virtual int text_width(std::string_view ansi, SIZE cell) { return int(ansi.size()) * cell.cx; }
 
     // A part of the look (frames, button faces, marks, scroll bars).
     virtual void part(const RECT &r, const PartInfo &info, const RECT &clip)
@@ -130,6 +148,10 @@ public:
 
     // A beep of the given MessageBeep type.
     virtual void beep(UINT type) { (void)type; }
+
+    // Text that the user copied (code page 1252, CR LF line ends), for the
+    // front end to put where the user's other programs paste from.
+    virtual void clipboard(std::string_view ansi) { (void)ansi; }
 
     // Everything drawn since the last flush is complete: show it.
     virtual void flush() {}

@@ -51,6 +51,7 @@ public:
                  const RECT &clip) override;
     void caret(bool visible, int x, int y, int height) override;
     void cursor(Cursor shape) override;
+    void clipboard(std::string_view ansi) override;
     void flush() override;
     InputEvent next_event(bool wait) override;
 

@@ -75,6 +75,7 @@ public:
     void caret(bool visible, int x, int y, int height) override;
     void cursor(Cursor shape) override;
     void beep(UINT type) override;
+    void clipboard(std::string_view ansi) override;
     void flush() override;
     InputEvent next_event(bool wait) override;
 
@@ -215,6 +216,9 @@ private:
     std::string saved_locale_;  // LC_CTYPE before `open`
     bool buttons_down_[2] = {false, false};
     DWORD (*clock_)() = nullptr;
+    int out_fd_ = -1;            // where the screen goes
+    std::string set_selection_;  // the terminal's sequence that sets its selection (Ms), or ""
+    int ctrl_insert_key_ = 0;    // ncurses' code of Ctrl+Insert (kIC5), 0: the terminal has none
 };
 
 // A colour of the terminal's palette for 0xRRGGBB: the 6 x 6 x 6 cube and

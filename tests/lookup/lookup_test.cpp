@@ -107,7 +107,6 @@ TEST(Lookup, ExitStatusAndMessages)
     } table[] = {
         {"lookup xyzzy", 1, "Urinary: nothing"},
         {"lookup --json xyzzy", 1, "\"articles\": []"},
-        {"lookup 'heart ✓'", 2, "quorvel: the keyword holds \"✓\", which the title cannot hold"},
         {"lookup ''", 2, "quorvel: the keyword is empty"},
         {"lookup 0123456789012345678901234567890123456789012345678901", 2,
          "quorvel: the keyword is longer than 49 characters"},
@@ -120,6 +119,34 @@ TEST(Lookup, ExitStatusAndMessages)
         SCOPED_TRACE(c.args);
         Outcome r = quorvel(c.args);
         EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
+// The same mistakes get the same message in each command: a character that
+// Windows 1252 lacks is named, and the words of an unquoted keyword are
+// told to go in quotes.  The book refuses them before it opens a screen.
+TEST(CommandLine, KeywordMistakesInEveryCommand)
+{
+    const struct {
+        const char *args;
+        const char *says;
+    } table[] = {
+        {"lookup 'heart ✓'",
+         "quorvel: the keyword holds \"✓\" (U+2713), which the title cannot hold"},
+        {"--ui terminal 'heart ✓'", "quorvel: the keyword holds \"✓\" (U+2713)"},
+        {"index 'h✓'", "quorvel: the prefix holds \"✓\" (U+2713)"},
+        {"lookup \"$(printf 'caf\\351')\"", "quorvel: the keyword is not UTF-8 text"},
+        {"lookup heart and lungs", "put it in quotes, as in \"heart and lungs\""},
+        {"--ui terminal --system 4 heart lungs", "put it in quotes, as in \"heart lungs\""},
+        {"index he lu", "a prefix of several words is one argument"},
+        {"lookup heart --bogus", "quorvel: these arguments were not expected: --bogus"},
+        {"run a b", "quorvel: The following argument was not expected: b"},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.args);
+        Outcome r = quorvel(std::string(c.args) + " </dev/null");
+        EXPECT_EQ(r.status, 2) << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     }
 }

@@ -472,7 +472,7 @@ TEST(TtyProgram, KeywordsThatCannotBeLookedUp)
         std::string keyword;
         const char *message;
     } table[] = {
-        {"\"中\"", "character that the title cannot have"},
+        {"\"中\"", "the keyword holds \"中\" (U+4E2D)"},
         {std::string(50, 'a'), "longer than 49 characters"},
     };
     for (const Case &c : table) {

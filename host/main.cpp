@@ -85,17 +85,17 @@ constexpr const char *kBookFooter =
     "  2  a wrong command line, no title, or neither window nor terminal can be used\n"
     "\n"
     "Keys:\n"
-    "  Enter               look the keyword up; in the hit list, choose (OK)\n"
-    "  Tab, Shift+Tab      the next, the previous control\n"
-    "  arrows, Home, End,  move in a list (a letter jumps to the next entry that\n"
-    "  Page Up, Page Down  begins with it)\n"
-    "  Space               press the focused button\n"
-    "  Escape              cancel the dialog, close the glossary or a picture; in\n"
-    "                      the book, clear the keyword (it never quits)\n"
-    "  Alt+Left, Alt+Right Back and Forward through the pages read\n"
-    "  F1                  show the keys\n"
-    "  F3                  after a miss, look where the title has the keyword\n"
-    "  Ctrl+Q, Alt+F4      quit (Ctrl+C quits when pressed twice)\n"
+    "  Enter                 look the keyword up; in the hit list, choose (OK)\n"
+    "  Tab, Shift+Tab        the next, the previous control\n"
+    "  arrows, Home, End     move in a list, Page Up and Page Down by a page; a\n"
+    "                        letter jumps to the next entry that begins with it\n"
+    "  Space                 press the focused button\n"
+    "  Escape                cancel the dialog, close the glossary or a picture;\n"
+    "                        in the book, clear the keyword (it never quits)\n"
+    "  Alt+Left, Alt+Right   Back and Forward through the pages read\n"
+    "  F1                    show the keys\n"
+    "  F3                    after a miss, look where the title has the keyword\n"
+    "  Ctrl+Q, Alt+F4        quit (Ctrl+C quits when pressed twice)\n"
     "\n"
     "Run 'quorvel COMMAND --help' for a command's own options.";
 
@@ -135,9 +135,13 @@ int main(int argc, char **argv)
     CLI::App app{
         "Quorvel: the anatomy title's keyword lookup, with a stand-in for its book.\n"
         "Without a command it opens the book on a title (the sample title unless\n"
-        "--title names another)."};
+        "--title names another).",
+        "quorvel"};
+    // Wide enough that the longest option stands apart from its text, as
+    // help2man needs it for the manual page.
+    app.get_formatter()->column_width(34);
     app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
-    app.footer(kBookFooter);
+
     // Every message of the program begins with its name, the command line's too.
     app.failure_message([](const CLI::App *a, const CLI::Error &e) {
         return "quorvel: " + CLI::FailureMessage::simple(a, e);
@@ -255,9 +259,18 @@ int main(int argc, char **argv)
         ->check(CLI::ExistingDirectory.description(""))
         ->type_name("DIR");
 
-    // The words of an unquoted keyword are told apart from other mistakes
-    // (after the subcommands, which would inherit it).
+    // The words of an unquoted keyword are told apart from other mistakes;
+    // set after the subcommands, which would inherit them, as the footer.
     app.allow_extras();
+    app.footer(kBookFooter);
+    run->footer(
+        "Exit status: 0 when the script ran to its end; 1 when the script cannot be read,\n"
+        "the transcript cannot be written or the module cannot be loaded; 2 when the\n"
+        "script is wrong (its line and the reason go to standard error).");
+    check->footer("Exit status: 2 with errors, 1 with warnings only, 0 otherwise.");
+    build->footer(
+        "Exit status: 0 when the title was written, 1 when it was not (the source's\n"
+        "faults are named on standard error), 2 for a wrong command line.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {

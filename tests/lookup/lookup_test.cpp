@@ -17,10 +17,10 @@ struct Outcome {
     std::string out;  // standard output and standard error together
 };
 
-Outcome quorvel(const std::string &args)
+Outcome quorvel(const std::string &args, const std::string &env = "")
 {
     Outcome r;
-    std::string cmd = std::string("'") + QUORVEL_BIN + "' " + args + " 2>&1";
+    std::string cmd = env + "'" + QUORVEL_BIN + "' " + args + " 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
     if (!p)
         return r;
@@ -120,6 +120,27 @@ TEST(Lookup, ExitStatusAndMessages)
         Outcome r = quorvel(c.args);
         EXPECT_EQ(r.status, c.status) << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
+// SDL, and all that it pulls in, is loaded only for a picture: the viewer
+// opens it to decode the first bitmap, and nothing else of a lookup needs it.
+TEST(Lookup, SdlIsLoadedOnlyForAPicture)
+{
+    const struct {
+        const char *args;
+        bool picture;
+    } table[] = {
+        {"lookup --system 1 oesophagus", false},
+        {"lookup --json xyzzy", false},
+        {"index he", false},
+        {"lookup --system 1 stomach", true},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.args);
+        // The dynamic loader names each library it maps.
+        Outcome r = quorvel(c.args, "LD_DEBUG=files ");
+        EXPECT_EQ(r.out.find("file=libSDL2") != std::string::npos, c.picture) << r.out;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "lookup.h"
 
 #include "run.h"
+#include "script.h"
 #include "systems.h"
 
 #include "quorvel.h"
@@ -42,18 +43,6 @@ struct Hits {
     std::optional<std::string> glossary;
     bool any() const { return !articles.empty() || !illustrations.empty() || glossary; }
 };
-
-// A script argument in double quotes, its quotes and backslashes escaped.
-std::string script_arg(std::string_view text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
 
 // Plays `script` and gives its transcript's events, or nothing when the
 // session did not run to its end.

@@ -317,4 +317,15 @@ std::vector<Command> parse_script(const std::string &text)
     return out;
 }
 
+std::string script_arg(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 }  // namespace quorvel

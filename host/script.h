@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel {
@@ -56,5 +57,9 @@ struct Command {
 
 // Reads a script's text (UTF-8).  Never fails: bad lines become Bad commands.
 std::vector<Command> parse_script(const std::string &text);
+
+// `text` as one argument of a script line: in double quotes, its quotes and
+// backslashes escaped, so that parse_script reads it back as it is.
+std::string script_arg(std::string_view text);
 
 }  // namespace quorvel

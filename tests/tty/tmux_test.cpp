@@ -294,6 +294,17 @@ TEST(TtyProgram, DisabledControlsLookDisabled)
         t.keys("Escape");
         EXPECT_TRUE(t.wait_for("STATUS=1")) << t.screen();
     }
+    // The book at its first page: Back and Forward are disabled; only their
+    // brackets turn hollow, not the arrows of their captions.
+    Tmux t;
+    t.start("TERM=vt100 " + program());
+    ASSERT_TRUE(t.wait_for("● Nervous")) << t.screen();
+    const std::string history = line_with(t.screen(), "Forward");
+    EXPECT_NE(history.find("< Back   ·"), std::string::npos) << history;
+    EXPECT_NE(history.find("· Forward >"), std::string::npos) << history;
+    EXPECT_NE(line_with(t.screen(), "Look up").find("<< Look up  >>"), std::string::npos);
+    t.keys("C-q");
+    EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
 }
 
 // The mouse works wherever the terminal's description says how it reports

@@ -383,8 +383,9 @@ void TtyFrontEnd::redraw_terminal()
             if (!colour && cl.bg == kNavy)
                 attr |= A_REVERSE;
             int pair = colour ? colour_pair(cl.fg, cl.bg) : 0;
-            const char32_t ch =
-                mark_disabled_ && (cl.attr & kAttrDim) ? disabled_mark(cl.ch) : cl.ch;
+            const char32_t ch = mark_disabled_ && (cl.attr & kAttrDim) && (cl.attr & kAttrMark)
+                                    ? disabled_mark(cl.ch)
+                                    : cl.ch;
             wchar_t wch[2] = {wchar_t(ch), 0};
             cchar_t cc;
             setcchar(&cc, wch, attr, 0, &pair);

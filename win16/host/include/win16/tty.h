@@ -25,7 +25,16 @@ namespace win16 {
 inline constexpr int kCellWidth = 5;    // pixels per column
 inline constexpr int kCellHeight = 13;  // pixels per row
 
-enum TtyAttr : uint8_t { kAttrBold = 1, kAttrDim = 2, kAttrReverse = 4, kAttrUnderline = 8 };
+// kAttrMark: the cell is a control's own mark (a button's bracket, a radio
+// button's circle, a scroll bar's arrow), which a terminal that cannot dim
+// shows hollow when the control is disabled.
+enum TtyAttr : uint8_t {
+    kAttrBold = 1,
+    kAttrDim = 2,
+    kAttrReverse = 4,
+    kAttrUnderline = 8,
+    kAttrMark = 16
+};
 
 struct TtyCell {
     char32_t ch = U' ';

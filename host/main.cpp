@@ -297,8 +297,6 @@ int main(int argc, char **argv)
             std::cerr << "quorvel: " << why << "\n";
             return 2;
         }
-        if (g.app != &app)
-            break;
     }
 
     if (*lookup_title_given) {

@@ -5,6 +5,10 @@
 set -eu
 program=$1
 output=$2
+# A sanitizer build's program is run here too: what it leaks at its exit is
+# for the tests to judge, not a reason to go without the page.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+export ASAN_OPTIONS
 include=$(mktemp)
 trap 'rm -f "$include"' EXIT
 {

@@ -66,14 +66,15 @@ Known terminal_known(const char *name, int fd)
 
 // What a disabled control's mark or bracket becomes where the terminal
 // cannot dim it: its hollow or dotted form, so that it still reads as
-// there but not to be used.  Other characters stay.
+// there but not to be used; a checked mark stays checked.  Other
+// characters stay.
 char32_t disabled_mark(char32_t ch)
 {
     static const struct {
         char32_t shown, disabled;
     } kMarks[] = {
-        {U'<', U'\u00B7'}, {U'>', U'\u00B7'}, {U'○', U'◌'}, {U'●', U'◌'},
-        {U'☐', U'⬚'},      {U'☒', U'⬚'},      {U'▲', U'△'}, {U'▼', U'▽'},
+        {U'<', U'\u00B7'}, {U'>', U'\u00B7'}, {U'○', U'◌'}, {U'●', U'◉'},
+        {U'☐', U'⬚'},      {U'☒', U'⊠'},      {U'▲', U'△'}, {U'▼', U'▽'},
         {U'◄', U'◁'},      {U'►', U'▷'},      {U'█', U'░'},
     };
     for (const auto &m : kMarks)

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <win16/dos.h>
 
+#include "large_title.h"
 #include "quorvel.h"
 
 #include <benchmark/benchmark.h>
@@ -25,20 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLinkKeys = 200000;
-constexpr int kMapLines = 100000;
-constexpr int kImageLines = 50000;
-constexpr int kGlossLines = 50000;
 constexpr int kArticleIds = 500;
 
 char kWorstKeyword[] = "zzzz";  // sorts after every key "k..."
-
-void write_lines(const fs::path &file, int n, const std::function<std::string(int)> &line)
-{
-    std::ofstream out(file, std::ios::binary);
-    for (int i = 0; i < n; ++i)
-        out << line(i);
-}
 
 // The generated title, mounted as drive Q: for as long as the run lasts.
 const fs::path &title()
@@ -48,32 +38,7 @@ const fs::path &title()
         if (!mkdtemp(tmpl.data()))
             std::abort();
         fs::path d = tmpl;
-        auto link = [](int i) {
-            char s[64];
-            std::snprintf(s, sizeof(s), "k%06d,%d,%d,%d\r\n", i, i % 32768, (i * 7) % 32768,
-                          (i * 13) % 32768);
-            return std::string(s);
-        };
-        write_lines(d / "ntxt.lnk", kLinkKeys, link);
-        write_lines(d / "nimg.lnk", kLinkKeys, link);
-        write_lines(d / "ngls.lnk", kGlossLines, [](int i) {
-            char s[128];
-            std::snprintf(s, sizeof(s), "k%06d,The definition of term %d, in a few words.\r\n", i,
-                          i);
-            return std::string(s);
-        });
-        write_lines(d / "mapfile", kMapLines, [](int i) {
-            char s[96];
-            std::snprintf(s, sizeof(s), "a%05d,%d,Article number %d, its title\r\n", i, i % 30000,
-                          i);
-            return std::string(s);
-        });
-        write_lines(d / "imgtit.map", kImageLines, [](int i) {
-            char s[64];
-            std::snprintf(s, sizeof(s), "%d,Illustration %d\r\n", int(i * 32767LL / kImageLines),
-                          i);
-            return std::string(s);
-        });
+        bench::write_large_index(d);
         win16::dos::mount('Q', d);
         std::strcpy(tLinkFile, "Q:\\ntxt.lnk");
         std::strcpy(iLinkFile, "Q:\\nimg.lnk");

@@ -303,6 +303,10 @@ static void bvLoad(LPSTR lpszPath)
     case BV_NOMEMORY:
         wsprintf(szBvMsg, "Not enough memory to show %s", (LPSTR)szBvPath);
         break;
+    case BV_NODECODER:
+        wsprintf(szBvMsg, "Cannot show %s: the bitmap reader (SDL 2) is not installed",
+                 (LPSTR)szBvPath);
+        break;
     }
 }
 

@@ -4,13 +4,50 @@
  *
  * SDL's reader sees only files whose headers pass bvCheckHeader, so what
  * it allocates stays within the viewer's limits whoever calls.
+ *
+ * SDL is loaded when the first picture is decoded, not with the viewer:
+ * the library and the many it pulls in (X11, Wayland, sound) cost a lookup
+ * that shows no picture several milliseconds to map.
  */
 #include "bvdecode.h"
 #include "bvcheck.h"
 
 #include <SDL.h>
 
+#include <dlfcn.h>
 #include <string.h>
+
+/* The four calls of SDL that decoding makes, once SDL is loaded. */
+struct BVSDL {
+    BOOL bTried;  /* the library was looked for */
+    BOOL bLoaded; /* and every call was found */
+    SDL_RWops *(SDLCALL *RWFromConstMem)(const void *, int);
+    SDL_Surface *(SDLCALL *LoadBMP_RW)(SDL_RWops *, int);
+    SDL_Surface *(SDLCALL *ConvertSurfaceFormat)(SDL_Surface *, Uint32, Uint32);
+    void(SDLCALL *FreeSurface)(SDL_Surface *);
+};
+static struct BVSDL gSdl;
+
+static BOOL bvLoadSdl(void)
+{
+    void *hLib;
+
+    if (gSdl.bTried)
+        return gSdl.bLoaded;
+    gSdl.bTried = TRUE;
+    hLib = dlopen(BV_SDL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (hLib == NULL)
+        return FALSE;
+    gSdl.RWFromConstMem =
+        (SDL_RWops * (SDLCALL *)(const void *, int)) dlsym(hLib, "SDL_RWFromConstMem");
+    gSdl.LoadBMP_RW = (SDL_Surface * (SDLCALL *)(SDL_RWops *, int)) dlsym(hLib, "SDL_LoadBMP_RW");
+    gSdl.ConvertSurfaceFormat = (SDL_Surface * (SDLCALL *)(SDL_Surface *, Uint32, Uint32))
+        dlsym(hLib, "SDL_ConvertSurfaceFormat");
+    gSdl.FreeSurface = (void(SDLCALL *)(SDL_Surface *))dlsym(hLib, "SDL_FreeSurface");
+    gSdl.bLoaded =
+        gSdl.RWFromConstMem && gSdl.LoadBMP_RW && gSdl.ConvertSurfaceFormat && gSdl.FreeSurface;
+    return gSdl.bLoaded;
+}
 
 INT bvDecode(const void FAR *lpFile, DWORD cbFile, HGLOBAL FAR *phDib)
 {
@@ -28,19 +65,21 @@ INT bvDecode(const void FAR *lpFile, DWORD cbFile, HGLOBAL FAR *phDib)
         return BV_NOTBITMAP;
     if (!bvCheckHeader(lpFile, cbFile < BV_HEADSIZE ? cbFile : BV_HEADSIZE, cbFile, &bh))
         return BV_NOTBITMAP;
-    pRw = SDL_RWFromConstMem(lpFile, (int)cbFile);
+    if (!bvLoadSdl())
+        return BV_NODECODER;
+    pRw = gSdl.RWFromConstMem(lpFile, (int)cbFile);
     if (pRw == NULL)
         return BV_NOMEMORY;
-    pRead = SDL_LoadBMP_RW(pRw, 1);
+    pRead = gSdl.LoadBMP_RW(pRw, 1);
     if (pRead == NULL)
         return BV_NOTBITMAP;
     /* Bytes blue, green, red: the order of a 24-bit DIB. */
-    pBgr = SDL_ConvertSurfaceFormat(pRead, SDL_PIXELFORMAT_BGR24, 0);
-    SDL_FreeSurface(pRead);
+    pBgr = gSdl.ConvertSurfaceFormat(pRead, SDL_PIXELFORMAT_BGR24, 0);
+    gSdl.FreeSurface(pRead);
     if (pBgr == NULL)
         return BV_NOTBITMAP;
     if (pBgr->w != bh.cx || pBgr->h != bh.cy) {
-        SDL_FreeSurface(pBgr);
+        gSdl.FreeSurface(pBgr);
         return BV_NOTBITMAP;
     }
     cx = (INT)pBgr->w;
@@ -51,7 +90,7 @@ INT bvDecode(const void FAR *lpFile, DWORD cbFile, HGLOBAL FAR *phDib)
     if (lpbi == NULL) {
         if (hDib)
             GlobalFree(hDib);
-        SDL_FreeSurface(pBgr);
+        gSdl.FreeSurface(pBgr);
         return BV_NOMEMORY;
     }
     lpbi->biSize = sizeof(BITMAPINFOHEADER);
@@ -66,7 +105,7 @@ INT bvDecode(const void FAR *lpFile, DWORD cbFile, HGLOBAL FAR *phDib)
         memcpy(lpRows + (long)(cy - 1 - y) * cbRow,
                (const Uint8 *)pBgr->pixels + (long)y * pBgr->pitch, (size_t)cx * 3);
     GlobalUnlock(hDib);
-    SDL_FreeSurface(pBgr);
+    gSdl.FreeSurface(pBgr);
     *phDib = hDib;
     return BV_OK;
 }

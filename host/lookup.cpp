@@ -1,6 +1,7 @@
 #include "lookup.h"
 
 #include "run.h"
+#include "script.h"
 #include "systems.h"
 
 #include "quorvel.h"
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -41,18 +43,6 @@ struct Hits {
     std::optional<std::string> glossary;
     bool any() const { return !articles.empty() || !illustrations.empty() || glossary; }
 };
-
-// A script argument in double quotes, its quotes and backslashes escaped.
-std::string script_arg(std::string_view text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
 
 // Plays `script` and gives its transcript's events, or nothing when the
 // session did not run to its end.
@@ -235,24 +225,41 @@ int fail(const std::string &message)
     return 2;
 }
 
-// The character of the UTF-8 text that starts at byte `at`.
-std::string character_at(std::string_view text, size_t at)
-{
-    size_t end = at + 1;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        ++end;
-    return std::string(text.substr(at, end - at));
-}
-
 }  // namespace
+
+std::string unholdable(std::string_view utf8, const char *what)
+{
+    size_t bad = 0;
+    if (win16::cp1252::from_utf8(utf8, &bad))
+        return "";
+    size_t end = bad + 1;
+    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        ++end;
+    const std::string character(utf8.substr(bad, end - bad));
+    // The code point too: a character that looks like one the title has
+    // (a typographic apostrophe, a non-breaking space) is told apart.
+    char code[16] = "";
+    char32_t cp = 0;
+    const auto lead = static_cast<unsigned char>(character[0]);
+    const size_t n = character.size();
+    if ((n == 2 && (lead & 0xE0) == 0xC0) || (n == 3 && (lead & 0xF0) == 0xE0) ||
+        (n == 4 && (lead & 0xF8) == 0xF0)) {
+        cp = lead & (0x7F >> n);
+        for (size_t i = 1; i < n; ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
+        std::snprintf(code, sizeof(code), " (U+%04X)", unsigned(cp));
+    }
+    if (!cp)
+        return std::string("the ") + what + " is not UTF-8 text";
+    return std::string("the ") + what + " holds \"" + character + "\"" + code +
+           ", which the title cannot hold (it holds only the Windows ANSI characters)";
+}
 
 int run_lookup(const LookupOptions &options)
 {
-    size_t bad = 0;
-    auto ansi = win16::cp1252::from_utf8(options.keyword, &bad);
-    if (!ansi)
-        return fail("the keyword holds \"" + character_at(options.keyword, bad) +
-                    "\", which the title cannot hold");
+    if (std::string why = unholdable(options.keyword, "keyword"); !why.empty())
+        return fail(why);
+    auto ansi = win16::cp1252::from_utf8(options.keyword);
     if (ansi->empty())
         return fail("the keyword is empty");
     if (ansi->size() >= KWORDSIZE)

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel {
@@ -24,5 +25,10 @@ struct LookupOptions {
 // hits, 1 when none has, 2 (with a message on standard error) for a keyword
 // or title that cannot be used.
 int run_lookup(const LookupOptions &options);
+
+// Why `utf8` cannot be the `what` ("keyword", "prefix") of a lookup: the
+// first character that the title's character set (Windows 1252) lacks,
+// shown and named by its code point; "" when every character is there.
+std::string unholdable(std::string_view utf8, const char *what);
 
 }  // namespace quorvel

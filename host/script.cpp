@@ -339,4 +339,15 @@ int run_commands(const std::vector<Command> &commands, size_t &next,
     return status;
 }
 
+std::string script_arg(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel {
@@ -68,5 +69,9 @@ int run_commands(const std::vector<Command> &commands, size_t &next,
                  const std::function<int(const Command &)> &setup,
                  const std::function<void(int line, const std::string &message)> &error,
                  const std::function<bool()> &stopped);
+
+// `text` as one argument of a script line: in double quotes, its quotes and
+// backslashes escaped, so that parse_script reads it back as it is.
+std::string script_arg(std::string_view text);
 
 }  // namespace quorvel

@@ -1,9 +1,13 @@
 // The front ends of this build, by name.
 #include <win16/frontends.h>
-#include <win16/sdl.h>
 #include <win16/tty.h>
 
+#include "window.h"
+
 #include <cstdlib>
+#include <filesystem>
+
+#include <dlfcn.h>
 
 namespace win16 {
 
@@ -19,15 +23,55 @@ struct Entry {
                                       Opened &how);
 };
 
+// The window front end's library, opened at its first use and kept open
+// while the program runs (its front ends live in it); null with the reason
+// in `error` when it cannot be opened.
+void *window_library(std::string &error)
+{
+    static void *library = nullptr;
+    static std::string why;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        // Beside the layer's own library, wherever the program was installed.
+        Dl_info info{};
+        std::filesystem::path file = kWindowLibrary;
+        if (dladdr(reinterpret_cast<void *>(&set_front_end), &info) && info.dli_fname)
+            file = std::filesystem::path(info.dli_fname).parent_path() / kWindowLibrary;
+        library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char *e = dlerror();
+            why = "the window front end cannot be loaded: " + std::string(e ? e : file.string());
+        }
+    }
+    if (!library)
+        error = why;
+    return library;
+}
+
+template <typename Function>
+Function *window_call(const char *name, std::string &error)
+{
+    void *library = window_library(error);
+    if (!library)
+        return nullptr;
+    auto *f = reinterpret_cast<Function *>(dlsym(library, name));
+    if (!f)
+        error = std::string("the window front end's library has no ") + name;
+    return f;
+}
+
 std::unique_ptr<FrontEnd> open_window(const FrontEndOptions &options, std::string &error,
                                       Opened &how)
 {
-    auto fe = std::make_unique<SdlFrontEnd>();
-    SdlFrontEnd::Options o;
-    o.scale = options.scale;
-    o.window = !options.offscreen;
-    if (!fe->open(o, error)) {
-        how = fe->fonts_missing() ? Opened::NoAndStop : Opened::No;
+    how = Opened::No;
+    auto *open = window_call<Win16WindowOpen>("win16_window_open", error);
+    if (!open)
+        return nullptr;
+    bool fonts_missing = false;
+    std::unique_ptr<FrontEnd> fe(open(&options, &error, &fonts_missing));
+    if (!fe) {
+        how = fonts_missing ? Opened::NoAndStop : Opened::No;
         return nullptr;
     }
     how = Opened::Yes;
@@ -104,12 +148,8 @@ std::unique_ptr<FrontEnd> open_front_end(std::string_view name, std::string &err
 
 bool save_screen(FrontEnd &fe, const std::string &path, std::string &error)
 {
-    auto *window = dynamic_cast<SdlFrontEnd *>(&fe);
-    if (!window) {
-        error = "only the window front end makes screens";
-        return false;
-    }
-    return window->save_png(path, error);
+    auto *save = window_call<Win16WindowSave>("win16_window_save", error);
+    return save && save(&fe, &path, &error);
 }
 
 }  // namespace win16

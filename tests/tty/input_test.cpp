@@ -67,6 +67,61 @@ TEST(TtyInput, KeysBecomeDownCharUp)
     }
 }
 
+// The sequences of modified keys that a terminal's description may not
+// name: xterm's "CSI 1 ; modifier final" and "CSI number ; modifier ~", the
+// older SS3 form, and plain keys after an Escape that stands for Alt.
+TEST(TtyInput, ModifiedKeySequences)
+{
+    struct Case {
+        const char *sequence;
+        bool alt_before;  // an Escape came first
+        WORD vk;          // 0: not a key
+        bool shift = false, ctrl = false, alt = false;
+    } table[] = {
+        {"\x1b[1;3D", false, VK_LEFT, false, false, true},
+        {"\x1b[1;3C", false, VK_RIGHT, false, false, true},
+        {"\x1b[1;2A", false, VK_UP, true, false, false},
+        {"\x1b[1;5B", false, VK_DOWN, false, true, false},
+        {"\x1b[1;4H", false, VK_HOME, true, false, true},
+        {"\x1b[1;8F", false, VK_END, true, true, true},
+        {"\x1b[1;9D", false, VK_LEFT, false, false, true},  // Meta is Alt
+        {"\x1b[5;3~", false, VK_PRIOR, false, false, true},
+        {"\x1b[6~", false, VK_NEXT, false, false, false},
+        {"\x1b[3;5~", false, VK_DELETE, false, true, false},
+        {"\x1b[D", true, VK_LEFT, false, false, true},
+        {"\x1bOC", true, VK_RIGHT, false, false, true},
+        {"\x1bO3D", false, VK_LEFT, false, false, true},
+        {"\x1b[1;3Q", false, 0},
+        {"\x1b[2;3D", false, 0},
+        {"\x1b[1;0D", false, 0},
+        {"\x1b[1;3;5D", false, 0},
+        {"\x1b[2~", false, 0},
+        {"\x1b[99~", false, 0},
+        {"\x1b[~", false, 0},
+        {"\x1b[M", false, 0},
+        {"\x1b[1x3D", false, 0},
+        {"\x1b[", false, 0},
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.sequence + 1);
+        TtyFrontEnd fe;
+        EXPECT_EQ(fe.decode_sequence(c.sequence, c.alt_before), c.vk != 0);
+        std::vector<InputEvent> ev = drain(fe);
+        if (!c.vk) {
+            EXPECT_TRUE(ev.empty());
+            continue;
+        }
+        ASSERT_EQ(ev.size(), 2u);
+        EXPECT_EQ(ev[0].kind, InputEvent::KeyDown);
+        EXPECT_EQ(ev[1].kind, InputEvent::KeyUp);
+        EXPECT_EQ(ev[0].vk, c.vk);
+        EXPECT_EQ(ev[0].ch, 0);
+        EXPECT_EQ(ev[0].shift, c.shift);
+        EXPECT_EQ(ev[0].ctrl, c.ctrl);
+        EXPECT_EQ(ev[0].alt, c.alt);
+    }
+}
+
 // A character that code page 1252 lacks comes as what it is, for the
 // program to say so; a control character that no key stands for is dropped.
 TEST(TtyInput, CharactersWithoutAnAnsiByteComeAsUnmappable)

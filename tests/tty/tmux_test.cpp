@@ -53,9 +53,10 @@ public:
     void start(const std::string &command) { start_sized(command, 80, 25); }
     void keys(const std::string &keys) { std::system((tmux() + " send-keys " + keys).c_str()); }
     // A left click (press and release) on the first character of `text` on
-    // the screen, sent as the terminal sends mouse events; false when the
-    // screen does not show it.
-    bool click(const std::string &text)
+    // the screen, sent as the terminal sends mouse events (`sgr`: in xterm's
+    // SGR form, ESC [ < b ; x ; y M, which terminals whose key_mouse is
+    // "ESC [ <" report in); false when the screen does not show it.
+    bool click(const std::string &text, bool sgr = false)
     {
         std::string s = screen();
         size_t at = s.find(text);
@@ -70,6 +71,14 @@ public:
                 ++col;
         }
         char hex[64];
+        if (sgr) {
+            for (char end : {'M', 'm'}) {  // press, release
+                std::snprintf(hex, sizeof(hex), " send-keys -l '\x1b[<0;%d;%d%c'", col + 1, row + 1,
+                              end);
+                std::system((tmux() + hex).c_str());
+            }
+            return true;
+        }
         for (int button : {0, 3}) {  // press, release
             std::snprintf(hex, sizeof(hex), " send-keys -H 1b 5b 4d %02x %02x %02x", 32 + button,
                           33 + col, 33 + row);
@@ -261,6 +270,86 @@ TEST(TtyProgram, SelectionShowsWithoutColours)
     EXPECT_TRUE(t.wait_for("STATUS=1")) << t.screen();
 }
 
+// A disabled control still looks disabled where the terminal has neither
+// colours nor dim text (vt100: its marks and brackets hollow), and is dim
+// where the terminal has dim text; the enabled ones look as they always do.
+TEST(TtyProgram, DisabledControlsLookDisabled)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    // oesophagus: articles, no illustrations, no glossary definition.
+    for (const char *term : {"vt100", "xterm-mono", "xterm"}) {
+        SCOPED_TRACE(term);
+        Tmux t;
+        t.start(std::string("TERM=") + term + " " + program() + " --system 1 oesophagus");
+        ASSERT_TRUE(t.wait_for("Heartburn and reflux")) << t.screen();
+        const std::string buttons = line_with(t.screen(), "Articles");
+        const bool hollow = std::string(term) != "xterm";
+        EXPECT_EQ(buttons.find("· Glossary ·") != std::string::npos, hollow) << buttons;
+        EXPECT_EQ(buttons.find("◌ Illustrations") != std::string::npos, hollow) << buttons;
+        EXPECT_NE(buttons.find("● Articles"), std::string::npos) << buttons;
+        EXPECT_NE(buttons.find("<  CANCEL  >"), std::string::npos) << buttons;
+        if (!hollow) {
+            const std::string shown = line_with(t.screen_attributes(), "Articles");
+            EXPECT_NE(shown.find("\x1b[2m"), std::string::npos) << shown;
+        }
+        t.keys("Escape");
+        EXPECT_TRUE(t.wait_for("STATUS=1")) << t.screen();
+    }
+    // The book at its first page: Back and Forward are disabled; only their
+    // brackets turn hollow, not the arrows of their captions.
+    Tmux t;
+    t.start("TERM=vt100 " + program());
+    ASSERT_TRUE(t.wait_for("● Nervous")) << t.screen();
+    const std::string history = line_with(t.screen(), "Forward");
+    EXPECT_NE(history.find("< Back   ·"), std::string::npos) << history;
+    EXPECT_NE(history.find("· Forward >"), std::string::npos) << history;
+    EXPECT_NE(line_with(t.screen(), "Look up").find("<< Look up  >>"), std::string::npos);
+    t.keys("C-q");
+    EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
+}
+
+// The mouse works wherever the terminal's description says how it reports
+// it, colours or none.
+TEST(TtyProgram, MouseWhereTheTerminalReportsIt)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const struct {
+        const char *term;
+        bool sgr;  // its key_mouse is ESC [ <
+    } table[] = {{"xterm-mono", false}, {"xterm-256color", true}, {"screen", false}};
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.term);
+        Tmux t;
+        t.start(std::string("TERM=") + c.term + " " + program() + " --system 1 oesophagus");
+        ASSERT_TRUE(t.wait_for("Heartburn and reflux")) << t.screen();
+        ASSERT_TRUE(t.click("Heartburn and reflux", c.sgr));
+        ASSERT_TRUE(t.click("Heartburn and reflux", c.sgr));
+        EXPECT_TRUE(t.wait_for("1007\n")) << t.screen();
+    }
+}
+
+// A terminal that says it shows true colour (COLORTERM) gets its family's
+// direct-colour description (xterm-direct, from ncurses-term): the
+// picture's pixels go out as RGB; without it, as the 256-colour palette.
+TEST(TtyProgram, TrueColourWhereColortermSaysSo)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    for (const char *colorterm : {"truecolor", ""}) {
+        SCOPED_TRACE(colorterm);
+        Tmux t;
+        t.start(std::string("TERM=xterm-256color COLORTERM=") + colorterm + " " + program() +
+                " cerebellum");
+        play(t, {{"", "Zavizur ed aza Didez Adoz"},
+                 {"Tab Tab Tab Right Right", "The brain from the side"},
+                 {"Tab Down Enter", "Press a key or click to close"}});
+        const bool rgb = t.screen_attributes().find("\x1b[38;2;") != std::string::npos;
+        EXPECT_EQ(rgb, *colorterm != 0) << t.screen_attributes();
+    }
+}
+
 // The widest run of half blocks on the screen: how wide the picture shows.
 size_t picture_width(const std::string &screen)
 {
@@ -376,6 +465,17 @@ TEST(TtyProgram, InteractiveBook)
             // the focus goes on to Forward.
             {"Tab Tab Tab Enter", "The cerebellum  (page 3008)"},
             {"Enter", "The brain  (page"},
+            {"C-q", "STATUS=0"},
+        },
+        // Alt+Left and Alt+Right go Back and Forward, as the window gives them.
+        {
+            {"", "● Nervous"},
+            {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
+            {"Down Down Enter", "The cerebellum  (page 3008)"},
+            {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
+            {"Down Enter", "The brain  (page"},
+            {"M-Left", "The cerebellum  (page 3008)"},
+            {"M-Right", "The brain  (page"},
             {"C-q", "STATUS=0"},
         },
         // F1 shows the keys in a box; Enter closes it.
@@ -635,7 +735,7 @@ TEST(TtyProgram, KeywordsThatCannotBeLookedUp)
         std::string keyword;
         const char *message;
     } table[] = {
-        {"\"中\"", "character that the title cannot have"},
+        {"\"中\"", "the keyword holds \"中\" (U+4E2D)"},
         {std::string(50, 'a'), "longer than 49 characters"},
     };
     for (const Case &c : table) {
@@ -659,33 +759,64 @@ TEST(TtyProgram, NotATerminal)
 
 namespace {
 
+// The probe in a tmux window, `env` set before it; false when it never
+// got ready.
+bool start_probe(Tmux &t, const std::string &env)
+{
+    t.start(env + TTY_PROBE);
+    return t.wait_for("ready");
+}
+
 // What the terminal sends for each key, as the layer receives it.
 TEST(TtyTerminal, KeysFromTheTerminal)
 {
     if (!have_tmux())
         GTEST_SKIP() << "tmux is not installed";
-    Tmux t;
-    t.start(TTY_PROBE);
-    ASSERT_TRUE(t.wait_for("ready")) << t.screen();
     struct Case {
         const char *key;   // as tmux send-keys names it
         const char *line;  // what the probe shows
     } table[] = {
-        {"Tab", "key 09 ch 09"},    {"BTab", "key 09 ch 00 shift"}, {"Enter", "key 0D ch 0D"},
-        {"Escape", "key 1B ch 1B"}, {"Up", "key 26 ch 00"},         {"Down", "key 28 ch 00"},
-        {"Home", "key 24 ch 00"},   {"End", "key 23 ch 00"},        {"PPage", "key 21 ch 00"},
-        {"NPage", "key 22 ch 00"},  {"g", "key 47 ch 67"},          {"G", "key 47 ch 47 shift"},
-        {"é", "key 00 ch E9"},      {"M-x", "key 58 ch 78 alt"},    {"Space", "key 20 ch 20"},
+        {"Tab", "key 09 ch 09"},
+        {"BTab", "key 09 ch 00 shift"},
+        {"Enter", "key 0D ch 0D"},
+        {"Escape", "key 1B ch 1B"},
+        {"Up", "key 26 ch 00"},
+        {"Down", "key 28 ch 00"},
+        {"Home", "key 24 ch 00"},
+        {"End", "key 23 ch 00"},
+        {"PPage", "key 21 ch 00"},
+        {"NPage", "key 22 ch 00"},
+        {"g", "key 47 ch 67"},
+        {"G", "key 47 ch 47 shift"},
+        {"é", "key 00 ch E9"},
+        {"M-x", "key 58 ch 78 alt"},
+        {"Space", "key 20 ch 20"},
         {"BSpace", "key 08 ch 08"},
+        // Alt with the arrows as xterm's modified keys (ESC [ 1 ; 3 D), and
+        // as an Escape before the arrow's own sequence.
+        {"M-Left", "key 25 ch 00 alt"},
+        {"M-Right", "key 27 ch 00 alt"},
+        {"C-Left", "key 25 ch 00 ctrl"},
+        {"S-Up", "key 26 ch 00 shift"},
+        {"-H 1b 1b 5b 44", "key 25 ch 00 alt"},
+        {"-H 1b 1b 4f 43", "key 27 ch 00 alt"},
+        {"-H 1b 5b 35 3b 33 7e", "key 21 ch 00 alt"},
     };
-    int n = 0;
-    for (const Case &c : table) {
-        t.keys(c.key);
-        std::string want = "#" + std::to_string(n++) + " " + c.line;
-        EXPECT_TRUE(t.wait_for(want + " ")) << c.key << "\n" << t.screen();
+    // tmux's own description, which does not name the modified keys, and
+    // xterm's, which does (kLFT3 and the like).
+    for (const char *term : {"", "TERM=xterm-256color "}) {
+        SCOPED_TRACE(term);
+        Tmux t;
+        ASSERT_TRUE(start_probe(t, term)) << t.screen();
+        int n = 0;
+        for (const Case &c : table) {
+            t.keys(c.key);
+            std::string want = "#" + std::to_string(n++) + " " + c.line;
+            EXPECT_TRUE(t.wait_for(want + " ")) << c.key << "\n" << t.screen();
+        }
+        t.keys("q");
+        EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
     }
-    t.keys("q");
-    EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
 }
 
 // A key's escape sequence that a slow link splits (ESC, then the rest 60 ms
@@ -713,8 +844,7 @@ TEST(TtyTerminal, SequenceThatCompletesLateIsItsKey)
          {"", "ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0 TERM=linux "}) {
         SCOPED_TRACE(term);
         Tmux t;
-        t.start(std::string(term) + TTY_PROBE);
-        ASSERT_TRUE(t.wait_for("ready")) << t.screen();
+        ASSERT_TRUE(start_probe(t, term)) << t.screen();
         int n = 0;
         for (const Case &c : table) {
             SCOPED_TRACE(c.late);
@@ -744,6 +874,10 @@ TEST(TtyTerminal, TerminalsThatCannotBeUsed)
         {std::string("TERM=no-such-terminal ") + TTY_PROBE, 80, 25,
          "'no-such-terminal' is not known"},
         {std::string("TERM= ") + TTY_PROBE, 80, 25, "TERM is not set"},
+        {std::string("TERM=dumb ") + TTY_PROBE, 80, 25, "'dumb' cannot place the cursor"},
+        {std::string("TERM=lpr ") + TTY_PROBE, 80, 25, "'lpr' cannot place the cursor"},
+        {"TERM=dumb " + program() + " cerebellum", 80, 25,
+         "quorvel: the terminal type 'dumb' cannot place the cursor"},
         {std::string("setsid -w ") + TTY_PROBE + " </dev/null", 80, 25,
          "there is no controlling terminal"},
     };

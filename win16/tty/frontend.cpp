@@ -48,13 +48,39 @@ bool env_says_truecolour()
     return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
 }
 
-bool terminal_known(const char *name, int fd)
+enum class Known { Yes, No, NoCursor };
+
+// Whether terminfo describes the terminal `name`, and as one that can put
+// its cursor anywhere: a dumb or printing terminal can only add lines.
+Known terminal_known(const char *name, int fd)
 {
     int err = 0;
     if (setupterm(const_cast<char *>(name), fd, &err) != OK)
-        return false;
+        return err == 1 ? Known::NoCursor : Known::No;  // 1: a hardcopy terminal
+    const char *cup = tigetstr(const_cast<char *>("cup"));
+    const bool addressable =
+        cup && cup != reinterpret_cast<char *>(-1) && tigetflag(const_cast<char *>("hc")) <= 0;
     del_curterm(cur_term);
-    return true;
+    return addressable ? Known::Yes : Known::NoCursor;
+}
+
+// What a disabled control's mark or bracket becomes where the terminal
+// cannot dim it: its hollow or dotted form, so that it still reads as
+// there but not to be used; a checked mark stays checked.  Other
+// characters stay.
+char32_t disabled_mark(char32_t ch)
+{
+    static const struct {
+        char32_t shown, disabled;
+    } kMarks[] = {
+        {U'<', U'\u00B7'}, {U'>', U'\u00B7'}, {U'○', U'◌'}, {U'●', U'◉'},
+        {U'☐', U'⬚'},      {U'☒', U'⊠'},      {U'▲', U'△'}, {U'▼', U'▽'},
+        {U'◄', U'◁'},      {U'►', U'▷'},      {U'█', U'░'},
+    };
+    for (const auto &m : kMarks)
+        if (m.shown == ch)
+            return m.disabled;
+    return ch;
 }
 
 // The next input within `ms` (0: only what is there), false when none came.
@@ -74,11 +100,49 @@ void push_back(int rc, wint_t wch)
         unget_wch(wch);
 }
 
+// The rest of a CSI or SS3 sequence whose introducer ("\x1b[" or "\x1bO")
+// is in `sequence`: parameter and intermediate bytes up to the final byte
+// (0x40..0x7E); SS3 has the final byte alone.  True when the final byte came.
+bool read_sequence(std::string &sequence)
+{
+    while (sequence.size() < kLongestSequence) {
+        int rc = 0;
+        wint_t c = 0;
+        if (!read_within(kLateSequenceMs, rc, c))
+            return false;
+        if (rc != OK || c < 0x20 || c > 0x7E) {
+            push_back(rc, c);
+            return false;
+        }
+        sequence += char(c);
+        if (c >= 0x40)
+            return true;
+    }
+    return false;
+}
+
+// The key code that the terminal's description gives a whole sequence, or 0.
+int defined_key(const std::string &sequence)
+{
+    int code = key_defined(sequence.c_str());
+    // A terminal sends the arrows, Home and End as CSI in its cursor mode
+    // and as SS3 in its application mode, which ncurses asks for: both
+    // forms of such a key that its description names are that key.
+    if (code <= 0 && sequence.size() == 3 && std::strchr("ABCDHF", sequence[2])) {
+        std::string other = sequence;
+        other[1] = other[1] == '[' ? 'O' : '[';
+        code = key_defined(other.c_str());
+    }
+    return code > 0 ? code : 0;
+}
+
 // After a lone Escape from ncurses.  A key that follows at once was typed
-// with Alt held.  A CSI or SS3 introducer, at once or late, opens a
-// sequence: when the terminal's description names the whole of it, it is
-// that key and no Escape.  Anything else is the Escape, then what came
-// after it as it was typed.
+// with Alt held; so was a sequence after a second Escape (terminals that
+// send Alt as an Escape before the key's own sequence).  A CSI or SS3
+// introducer, at once or late, opens a sequence: when the terminal's
+// description names the whole of it, or it is one of xterm's modified
+// keys, it is that key and no Escape.  Anything else is the Escape, then
+// what came after it as it was typed.
 void after_escape(TtyFrontEnd &fe)
 {
     int rc = 0;
@@ -87,6 +151,17 @@ void after_escape(TtyFrontEnd &fe)
     if (!at_once && !read_within(kLateSequenceMs, rc, next)) {
         fe.decode_key(27, false, false);
         return;
+    }
+    bool alt = false;
+    if (at_once && rc == OK && next == 27) {
+        int rc2 = 0;
+        wint_t after = 0;
+        if (read_within(0, rc2, after) && rc2 == OK && (after == '[' || after == 'O')) {
+            alt = true;
+            next = after;
+        } else if (rc2 != ERR) {
+            push_back(rc2, after);
+        }
     }
     bool introducer = rc == OK && (next == '[' || next == 'O');
     if (!introducer && at_once) {
@@ -98,36 +173,19 @@ void after_escape(TtyFrontEnd &fe)
         push_back(rc, next);
         return;
     }
-    // Parameter and intermediate bytes up to the final byte (0x40..0x7E);
-    // SS3 has the final byte alone.
     std::string sequence = "\x1b";
     sequence += char(next);
-    bool complete = false;
-    while (!complete && sequence.size() < kLongestSequence) {
-        int rc2 = 0;
-        wint_t c = 0;
-        if (!read_within(kLateSequenceMs, rc2, c))
-            break;
-        if (rc2 != OK || c < 0x20 || c > 0x7E) {
-            push_back(rc2, c);
-            break;
+    const bool complete = read_sequence(sequence);
+    if (complete) {
+        if (int code = defined_key(sequence)) {
+            fe.decode_key(code, true, alt);
+            return;
         }
-        sequence += char(c);
-        complete = c >= 0x40;
+        if (fe.decode_sequence(sequence, alt))
+            return;
     }
-    int code = complete ? key_defined(sequence.c_str()) : 0;
-    // A terminal sends the arrows, Home and End as CSI in its cursor mode
-    // and as SS3 in its application mode, which ncurses asks for: both
-    // forms of such a key that its description names are that key.
-    if (code <= 0 && complete && sequence.size() == 3 && std::strchr("ABCDHF", sequence[2])) {
-        std::string other = sequence;
-        other[1] = other[1] == '[' ? 'O' : '[';
-        code = key_defined(other.c_str());
-    }
-    if (code > 0) {
-        fe.decode_key(code, true, false);
-        return;
-    }
+    if (alt)
+        fe.decode_key(27, false, false);
     if (at_once)
         fe.decode_key(int(next), false, true);
     else
@@ -172,10 +230,19 @@ bool TtyFrontEnd::open(std::string &error)
         error = "the terminal type is not known: TERM is not set";
         return false;
     }
-    if (!terminal_known(term, fd)) {
+    switch (terminal_known(term, fd)) {
+    case Known::Yes:
+        break;
+    case Known::No:
         give_back_tty();
         error =
             std::string("the terminal type '") + term + "' is not known to this system (terminfo)";
+        return false;
+    case Known::NoCursor:
+        give_back_tty();
+        error = std::string("the terminal type '") + term +
+                "' cannot place the cursor (its terminfo entry has no cursor addressing); the "
+                "book needs a screen terminal such as xterm, or --ui window";
         return false;
     }
     // The terminal is spoken to in UTF-8: a locale that has no multibyte
@@ -194,7 +261,7 @@ bool TtyFrontEnd::open(std::string &error)
     if (env_says_truecolour()) {
         std::string family = name.substr(0, name.find('-'));
         std::string direct = family + "-direct";
-        if (name != direct && terminal_known(direct.c_str(), fd)) {
+        if (name != direct && terminal_known(direct.c_str(), fd) == Known::Yes) {
             setupterm(const_cast<char *>(name.c_str()), fd, nullptr);
             bool has_rgb = tigetflag(const_cast<char *>("RGB")) > 0;
             del_curterm(cur_term);
@@ -231,6 +298,7 @@ bool TtyFrontEnd::open(std::string &error)
         else
             depth_ = ColourDepth::Basic8;
     }
+    mark_disabled_ = !has_colors() && !(term_attrs() & A_DIM);
     raw();
     noecho();
     nonl();
@@ -356,7 +424,10 @@ void TtyFrontEnd::redraw_terminal()
             if (!colour && cl.bg == kNavy)
                 attr |= A_REVERSE;
             int pair = colour ? colour_pair(cl.fg, cl.bg) : 0;
-            wchar_t wch[2] = {wchar_t(cl.ch), 0};
+            const char32_t ch = mark_disabled_ && (cl.attr & kAttrDim) && (cl.attr & kAttrMark)
+                                    ? disabled_mark(cl.ch)
+                                    : cl.ch;
+            wchar_t wch[2] = {wchar_t(ch), 0};
             cchar_t cc;
             setcchar(&cc, wch, attr, 0, &pair);
             mvwadd_wch(stdscr, row, col, &cc);
@@ -432,6 +503,12 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
                 push_key(k.vk, 0, k.shift, false, alt);
                 return;
             }
+        // A key that the terminal's description names by a capability of
+        // its own (xterm's kLFT3 for Alt+Left): its sequence says which.
+        if (char *sequence = open_ ? keybound(code, 0) : nullptr) {
+            decode_sequence(sequence, alt);
+            std::free(sequence);
+        }
         return;
     }
     switch (code) {
@@ -479,6 +556,68 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
     bool shift = false;
     const WORD vk = key_of_char(char32_t(code), &shift);
     push_key(vk, char(byte), shift, false, alt);
+}
+
+bool TtyFrontEnd::decode_sequence(std::string_view seq, bool alt)
+{
+    if (seq.size() < 3 || seq[0] != '\x1b' || (seq[1] != '[' && seq[1] != 'O'))
+        return false;
+    const char final = seq.back();
+    // The numbers between the introducer and the final byte: CSI 1 ; 3 D
+    // gives {1, 3}; SS3 3 D (an older form) gives {3}, the modifier alone.
+    int params[2] = {0, 0};
+    size_t count = 0;
+    bool digits = false;
+    for (char c : seq.substr(2, seq.size() - 3)) {
+        if (c >= '0' && c <= '9' && count < std::size(params)) {
+            params[count] = params[count] * 10 + (c - '0');
+            digits = true;
+            if (params[count] > 64)
+                return false;
+        } else if (c == ';' && count + 1 < std::size(params)) {
+            ++count;
+        } else {
+            return false;
+        }
+    }
+    const size_t given = digits || count ? count + 1 : 0;
+    static const struct {
+        char final;
+        WORD vk;
+    } kCursorKeys[] = {
+        {'A', VK_UP},   {'B', VK_DOWN}, {'C', VK_RIGHT},
+        {'D', VK_LEFT}, {'H', VK_HOME}, {'F', VK_END},
+    };
+    // The editing keys by their number before "~" (2, Insert, is no key of the layer's).
+    static const WORD kTildeKeys[] = {0,        VK_HOME, 0,       VK_DELETE, VK_END,
+                                      VK_PRIOR, VK_NEXT, VK_HOME, VK_END};
+    WORD vk = 0;
+    int modifier = 1;
+    if (final == '~' && seq[1] == '[') {
+        if (given < 1 || params[0] <= 0 || size_t(params[0]) >= std::size(kTildeKeys))
+            return false;
+        vk = kTildeKeys[params[0]];
+        if (!vk)
+            return false;
+        modifier = given == 2 ? params[1] : 1;
+    } else {
+        for (const auto &k : kCursorKeys)
+            if (k.final == final)
+                vk = k.vk;
+        if (!vk)
+            return false;
+        if (seq[1] == '[' && given == 2 && params[0] == 1)
+            modifier = params[1];
+        else if (seq[1] == 'O' && given == 1)
+            modifier = params[0];
+        else if (given != 0)
+            return false;
+    }
+    if (modifier < 1)
+        return false;
+    const int bits = modifier - 1;
+    push_key(vk, 0, bits & 1, bits & 4, alt || (bits & 2) || (bits & 8));
+    return true;
 }
 
 void TtyFrontEnd::decode_mouse(int col, int row, unsigned long bstate)

@@ -335,7 +335,7 @@ void TtyFrontEnd::draw_scroll_bar(const PartCall &call)
     int length = vertical ? c.bottom - c.top : c.right - c.left;
     if (length <= 0)
         return;
-    const uint8_t attr = call.dim;
+    const uint8_t attr = call.dim | kAttrMark;
     auto cell_at = [&](int i, char32_t ch) {
         int col = vertical ? c.left : c.left + i;
         int row = vertical ? c.top + i : c.top;
@@ -487,7 +487,7 @@ void TtyFrontEnd::draw_push_button(const PartCall &call)
     // button has doubled ones.
     int row = middle_row(r, c);
     bool marked = info.state & kDefault;
-    uint8_t battr = attr | (marked ? kAttrBold : 0);
+    uint8_t battr = attr | kAttrMark | (marked ? kAttrBold : 0);
     put_text(a, c.left, row, marked ? U"<<" : U"<", kBlack, kFace, battr, hit);
     put_text(a, c.right - (marked ? 2 : 1), row, marked ? U">>" : U">", kBlack, kFace, battr, hit);
     add_label(Label{r, std::string(info.caption), false, 0});
@@ -511,7 +511,7 @@ void TtyFrontEnd::draw_mark(const PartCall &call)
         return;
     TtyCell *under = at(c.left, row);
     put_text(wide, c.left, row, std::u32string_view(&mark, 1), kBlack, under ? under->bg : kWhite,
-             call.dim, call.hit);
+             call.dim | kAttrMark, call.hit);
     add_label(Label{r, std::string(info.caption), true, c.left + 1});
 }
 

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win16 {
@@ -31,7 +32,16 @@ namespace win16 {
 inline constexpr int kCellWidth = 5;    // pixels per column
 inline constexpr int kCellHeight = 13;  // pixels per row
 
-enum TtyAttr : uint8_t { kAttrBold = 1, kAttrDim = 2, kAttrReverse = 4, kAttrUnderline = 8 };
+// kAttrMark: the cell is a control's own mark (a button's bracket, a radio
+// button's circle, a scroll bar's arrow), which a terminal that cannot dim
+// shows hollow when the control is disabled.
+enum TtyAttr : uint8_t {
+    kAttrBold = 1,
+    kAttrDim = 2,
+    kAttrReverse = 4,
+    kAttrUnderline = 8,
+    kAttrMark = 16
+};
 
 struct TtyCell {
     char32_t ch = U' ';
@@ -55,8 +65,8 @@ public:
     // Takes over the terminal on standard input and output, or the
     // controlling terminal (/dev/tty) when either is not one.  Fails, with a
     // message for the user in `error`, when there is no terminal, the
-    // terminal type is unknown, or the terminal is smaller than
-    // kMinColumns x kMinRows.
+    // terminal type is unknown or cannot place its cursor (dumb, a printing
+    // terminal), or the terminal is smaller than kMinColumns x kMinRows.
     bool open(std::string &error);
     // Gives the terminal back as it was (also done by the destructor).
     void close();
@@ -104,6 +114,13 @@ public:
     // A key code as ncurses' wget_wch gives it (`is_key`: a KEY_* code,
     // else a character), with Alt held when it came after an Escape.
     void decode_key(int code, bool is_key, bool alt);
+    // A key's escape sequence that the terminal's description does not name:
+    // the modified keys of xterm and its kin (ESC [ 1 ; 3 D is Alt+Left:
+    // the number after the semicolon is 1 + Shift 1, Alt 2, Ctrl 4, Meta 8)
+    // and the plain cursor and editing keys, each also with Alt held when an
+    // Escape came before it (`alt`).  False, with nothing queued, for any
+    // other sequence.
+    bool decode_sequence(std::string_view sequence, bool alt);
     // A mouse event at a terminal cell; `bstate` holds ncurses' BUTTON* bits.
     void decode_mouse(int col, int row, unsigned long bstate);
     // The screen pixel that a click on terminal cell (col, row) lands on.
@@ -195,6 +212,9 @@ private:
     std::deque<InputEvent> pending_;
     int term_cols_ = 80, term_rows_ = 25;
     bool open_ = false;
+    // The terminal shows neither colours nor dim text: a disabled control's
+    // marks are drawn in their hollow forms instead.
+    bool mark_disabled_ = false;
     bool busy_ = false;
     bool caret_visible_ = false;
     POINT caret_{0, 0};  // in grid cells

@@ -1,0 +1,24 @@
+// large_title DIR: writes the benchmarks' large title (large_title.h) into
+// DIR/INDEX, for benchmarks of whole programs on it (lookup_vs_grep.sh).
+#include "large_title.h"
+
+#include <cstdio>
+#include <system_error>
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: large_title DIR\n");
+        return 2;
+    }
+    const std::filesystem::path index = std::filesystem::path(argv[1]) / "INDEX";
+    std::error_code ec;
+    std::filesystem::create_directories(index, ec);
+    if (ec) {
+        std::fprintf(stderr, "large_title: cannot make %s: %s\n", index.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    bench::write_large_index(index);
+    return 0;
+}

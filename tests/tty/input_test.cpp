@@ -95,7 +95,7 @@ TEST(TtyInput, ModifiedKeySequences)
         {"\x1b[2;3D", false, 0},
         {"\x1b[1;0D", false, 0},
         {"\x1b[1;3;5D", false, 0},
-        {"\x1b[2~", false, 0},
+        {"\x1b[2;5~", false, VK_INSERT, false, true, false},
         {"\x1b[99~", false, 0},
         {"\x1b[~", false, 0},
         {"\x1b[M", false, 0},

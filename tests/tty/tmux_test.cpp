@@ -583,7 +583,7 @@ TEST(TtyProgram, IndexAndIllustrationsOfThePage)
          {
              {"", "● Nervous"},
              {"F2 n e r v", "Contains:      nerv"},
-             {"", "cranial nerves"},
+             {"", "optic nerve  2a 1i"},
              {"Down Enter", "Topic:  nerve impulse"},
              {"C-q", "STATUS=0"},
          }},
@@ -591,8 +591,8 @@ TEST(TtyProgram, IndexAndIllustrationsOfThePage)
         {"--system 2",
          {
              {"", "● Musculoskeletal"},
-             {"Space p e t r i s s a g e Space Enter", "Keyword:       pétrissage"},
-             {"", "Zavizur ed aza Didez Adoz"},
+             {"Space p e t r i s s a g e Space", "pétrissage  1a"},
+             {"Enter", "Topic:  pétrissage"},
              {"C-q", "STATUS=0"},
          }},
     };

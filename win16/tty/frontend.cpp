@@ -588,9 +588,9 @@ bool TtyFrontEnd::decode_sequence(std::string_view seq, bool alt)
         {'A', VK_UP},   {'B', VK_DOWN}, {'C', VK_RIGHT},
         {'D', VK_LEFT}, {'H', VK_HOME}, {'F', VK_END},
     };
-    // The editing keys by their number before "~" (2, Insert, is no key of the layer's).
-    static const WORD kTildeKeys[] = {0,        VK_HOME, 0,       VK_DELETE, VK_END,
-                                      VK_PRIOR, VK_NEXT, VK_HOME, VK_END};
+    // The editing keys by their number before "~".
+    static const WORD kTildeKeys[] = {0,        VK_HOME, VK_INSERT, VK_DELETE, VK_END,
+                                      VK_PRIOR, VK_NEXT, VK_HOME,   VK_END};
     WORD vk = 0;
     int modifier = 1;
     if (final == '~' && seq[1] == '[') {

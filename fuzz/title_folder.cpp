@@ -3,6 +3,7 @@
 #include "quorvel.h"
 
 #include <win16/dos.h>
+#include <win16/faults.h>
 #include <win16/journal.h>
 
 #include <cstdlib>
@@ -66,6 +67,43 @@ std::vector<INT> take_ids(std::string_view &input)
     while (ids.size() < size_t(uint16_t(count) % (MAXIDS + 1)) && take16(id))
         ids.push_back(id);
     return ids;
+}
+
+FaultChoice take_fault(std::string_view &input)
+{
+    FaultChoice f;
+    if (input.size() >= 2) {
+        f.fault = Fault(uint8_t(input[0]) % kFaults);
+        if (f.fault == kReadFails)
+            f.reads = uint8_t(input[1]) % 16;
+        input.remove_prefix(2);
+    }
+    return f;
+}
+
+void set_fault(const FaultChoice &f, const char *file)
+{
+    std::string path = std::string("Q:\\") + file;
+    switch (f.fault) {
+    case kOpenFails:
+        win16::faults::fail_open(path);
+        break;
+    case kReadFails:
+        win16::faults::fail_read(path, f.reads);
+        break;
+    case kMemoryFails:
+        win16::faults::fail_next_alloc();
+        win16::faults::fail_next_lock();
+        break;
+    default:
+        break;
+    }
+}
+
+void require(bool ok)
+{
+    if (!ok)
+        std::abort();
 }
 
 void expect_terminated(const char *first, size_t n, size_t size, size_t stride)

@@ -94,7 +94,7 @@ std::string ansi_lower(std::string_view s)
 std::optional<KeyLine> find_key(const std::vector<Line> &ls, std::string_view keyword, size_t from)
 {
     for (size_t i = from; i < ls.size(); ++i) {
-        const std::string &t = ls[i].text;
+        std::string_view t = ls[i].text;
         size_t start = t.find_first_not_of(',');
         if (start == std::string::npos)
             continue;
@@ -143,7 +143,7 @@ std::optional<std::string> definition(std::string_view file, const std::string &
             return std::nullopt;
         const Line &l = ls[k->line];
         if (!k->alone) {
-            std::string def = l.text.substr(k->after);
+            std::string def(l.text.substr(k->after));
             bool whole = def.size() < GLOSSSIZE;
             def.resize(std::min(def.size(), size_t(GLOSSSIZE - 1)));
             if (whole && def.size() + size_t(l.end) < GLOSSSIZE)
@@ -174,7 +174,7 @@ namespace {
 TSTRUCT article_record(const Line &l)
 {
     TSTRUCT r{};
-    std::string line = l.text;
+    std::string line(l.text);
     if (l.end > 0)
         line += '\n';
     size_t at = line.find_first_not_of(',');
@@ -189,7 +189,7 @@ TSTRUCT article_record(const Line &l)
     size_t end = std::min(line.find(',', at), line.size());
     r.pageId = id_value(std::string_view(line).substr(at, end - at));
     if (end < line.size()) {
-        std::string title = l.text.substr(std::min(end + 1, l.text.size()));
+        std::string title(l.text.substr(std::min(end + 1, l.text.size())));
         title.resize(std::min(title.size(), sizeof(r.title) - 1));
         std::memcpy(r.title, title.data(), title.size());
     }
@@ -220,23 +220,23 @@ INT image_records(std::string_view file, const std::vector<INT> &ids, int reads,
     size_t next = 0;
     bool held = false;
     INT id = 0;
-    std::string title;
+    std::string_view title;
     bool titled = false;
     for (size_t i = 0; i < ids.size(); ++i) {
         for (;;) {
             if (!held) {
                 if (next == ls.size())
                     return result;
-                const std::string &t = ls[next++].text;
+                std::string_view t = ls[next++].text;
                 size_t start = std::min(t.find_first_not_of(','), t.size());
                 size_t comma = t.find(',', start);
                 id = id_value(std::string_view(t).substr(start, comma - start));
                 titled = comma != std::string::npos;
-                title = titled ? t.substr(comma + 1, sizeof(out->title) - 1) : "";
+                title = titled ? t.substr(comma + 1, sizeof(out->title) - 1) : std::string_view();
                 held = true;
             }
             if (id == ids[i]) {
-                std::memcpy(out[i].title, title.data(), title.size());
+                title.copy(out[i].title, title.size());
                 held = false;
                 break;
             }

@@ -32,10 +32,10 @@
 namespace reference {
 
 struct Line {
-    std::string text;  // up to the line end or the first NUL
-    int end = 0;       // bytes of line end cut: 0, 1 (LF) or 2 (CR LF)
-    bool nul = false;  // the line held a NUL byte
-    size_t raw = 0;    // the line's bytes in the stream, LF included
+    std::string_view text;  // up to the line end or the first NUL, in the bytes given
+    int end = 0;            // bytes of line end cut: 0, 1 (LF) or 2 (CR LF)
+    bool nul = false;       // the line held a NUL byte
+    size_t raw = 0;         // the line's bytes in the stream, LF included
 };
 
 // The stream's bytes as a reader sees them.

@@ -106,12 +106,4 @@ void require(bool ok)
         std::abort();
 }
 
-void expect_terminated(const char *first, size_t n, size_t size, size_t stride)
-{
-    for (size_t i = 0; i < n; ++i) {
-        if (!std::memchr(first + i * stride, '\0', size))
-            std::abort();
-    }
-}
-
 }  // namespace fuzz_title

@@ -62,8 +62,4 @@ T expected(const FaultChoice &f, bool opens, const T &whole, const T &none, Cut 
     return want;
 }
 
-// Aborts unless each of `n` strings of `size` chars, `stride` bytes apart,
-// is terminated within its chars.
-void expect_terminated(const char *first, size_t n, size_t size, size_t stride);
-
 }  // namespace fuzz_title

@@ -3,6 +3,7 @@
 #include "quorvel.h"
 
 #include <win16/dos.h>
+#include <win16/faults.h>
 #include <win16/journal.h>
 
 #include <cstdlib>
@@ -68,12 +69,41 @@ std::vector<INT> take_ids(std::string_view &input)
     return ids;
 }
 
-void expect_terminated(const char *first, size_t n, size_t size, size_t stride)
+FaultChoice take_fault(std::string_view &input)
 {
-    for (size_t i = 0; i < n; ++i) {
-        if (!std::memchr(first + i * stride, '\0', size))
-            std::abort();
+    FaultChoice f;
+    if (input.size() >= 2) {
+        f.fault = Fault(uint8_t(input[0]) % kFaults);
+        if (f.fault == kReadFails)
+            f.reads = uint8_t(input[1]) % 16;
+        input.remove_prefix(2);
     }
+    return f;
+}
+
+void set_fault(const FaultChoice &f, const char *file)
+{
+    std::string path = std::string("Q:\\") + file;
+    switch (f.fault) {
+    case kOpenFails:
+        win16::faults::fail_open(path);
+        break;
+    case kReadFails:
+        win16::faults::fail_read(path, f.reads);
+        break;
+    case kMemoryFails:
+        win16::faults::fail_next_alloc();
+        win16::faults::fail_next_lock();
+        break;
+    default:
+        break;
+    }
+}
+
+void require(bool ok)
+{
+    if (!ok)
+        std::abort();
 }
 
 }  // namespace fuzz_title

@@ -24,8 +24,42 @@ std::string take_line(std::string_view &input);
 // most 500, as far as the input holds them.
 std::vector<INT> take_ids(std::string_view &input);
 
-// Aborts unless each of `n` strings of `size` chars, `stride` bytes apart,
-// is terminated within its chars.
-void expect_terminated(const char *first, size_t n, size_t size, size_t stride);
+// The fault that an input chooses with its first two bytes: none, the file
+// cannot be opened, its reads fail after `reads` pieces, or memory cannot
+// be had (the table's lock for a map reader; the readers of link and
+// glossary files take none, so that for them nothing may change).
+enum Fault { kNoFault, kOpenFails, kReadFails, kMemoryFails, kFaults };
+struct FaultChoice {
+    Fault fault = kNoFault;
+    int reads = -1;  // kReadFails: piece reads that succeed
+};
+FaultChoice take_fault(std::string_view &input);
+// Sets the fault for the reader of `file` (a name on the drive).
+void set_fault(const FaultChoice &f, const char *file);
+
+// Requires `ok`; a fuzz target's finding.
+void require(bool ok);
+
+// What a reader that opens its file (when `opens`) should give under fault
+// `f`: `whole` without one, `none` when the file cannot be opened, what
+// `cut(reads)` gives when its reads fail; and it must have told the lookup
+// (bFileFailed) exactly when the file could not be opened, and whenever a
+// failed read left it less than the whole.
+template <typename T, typename Cut>
+T expected(const FaultChoice &f, bool opens, const T &whole, const T &none, Cut cut, bool told)
+{
+    T want = whole;
+    if (opens && f.fault == kOpenFails)
+        want = none;
+    else if (opens && f.fault == kReadFails)
+        want = cut(f.reads);
+    if (opens && f.fault == kOpenFails)
+        require(told);
+    else if (!opens || f.fault != kReadFails)
+        require(!told);
+    else if (!(want == whole))
+        require(told);
+    return want;
+}
 
 }  // namespace fuzz_title

@@ -41,12 +41,13 @@ struct Stream {
     bool text = false;                       // CR LF reads as LF, 0x1A ends the file
     bool at_end = false;                     // a read found the end of the file
     bool failed = false;                     // a read failed (or a fault said so)
-    bool ctrl_z = false;  // text mode met 0x1A: nothing more to read until a rewind
-    int read_limit = -1;  // fgets calls allowed before they fail; -1: any
-    long line_reads = 0;  // fgets calls so far
-    size_t pos = 0;       // next unread byte of buf
-    size_t len = 0;       // bytes in buf
-    std::unique_ptr<char[]> buf{new char[kBufferSize]};
+    bool ctrl_z = false;       // text mode met 0x1A: nothing more to read until a rewind
+    int read_limit = -1;       // fgets calls allowed before they fail; -1: any
+    long line_reads = 0;       // fgets calls so far
+    size_t pos = 0;            // next unread byte of buf
+    size_t len = 0;            // bytes in buf
+    size_t cap = kBufferSize;  // the buffer's size: a memory file's own when smaller
+    std::unique_ptr<char[]> buf;
 
     ~Stream()
     {
@@ -66,12 +67,12 @@ struct Stream {
         }
         ssize_t n;
         if (mem) {
-            n = static_cast<ssize_t>(std::min(kBufferSize, mem->size() - mem_pos));
+            n = static_cast<ssize_t>(std::min(cap, mem->size() - mem_pos));
             std::memcpy(buf.get(), mem->data() + mem_pos, static_cast<size_t>(n));
             mem_pos += static_cast<size_t>(n);
         } else {
             do {
-                n = ::read(fd, buf.get(), kBufferSize);
+                n = ::read(fd, buf.get(), cap);
             } while (n < 0 && errno == EINTR);
         }
         if (n <= 0) {
@@ -222,6 +223,9 @@ Stream *fopen(const char *path, const char *mode)
     Stream *fp = new Stream;
     fp->fd = fd;
     fp->mem = std::move(mem);
+    if (fp->mem)
+        fp->cap = std::max<size_t>(1, std::min(kBufferSize, fp->mem->size()));
+    fp->buf.reset(new char[fp->cap]);
     fp->text = kind == Mode::kText;
     fp->read_limit = faults::read_limit(p);
     return fp;

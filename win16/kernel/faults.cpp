@@ -120,6 +120,16 @@ bool take_free(std::string_view module)
     return take(state.frees, module);
 }
 
+bool alloc_pending()
+{
+    return !state.allocs.empty();
+}
+
+bool free_pending()
+{
+    return !state.frees.empty();
+}
+
 bool take_lock()
 {
     return take(state.lock);

@@ -63,7 +63,8 @@ std::string caller_name(const void *return_address)
 
 HGLOBAL WINAPI GlobalAlloc(UINT fuFlags, DWORD cbBytes)
 {
-    if (win16::faults::take_alloc(caller_name(__builtin_return_address(0))))
+    if (win16::faults::alloc_pending() &&
+        win16::faults::take_alloc(caller_name(__builtin_return_address(0))))
         return 0;
     if (cbBytes > kMaxBlock)
         return 0;
@@ -106,7 +107,8 @@ BOOL WINAPI GlobalUnlock(HGLOBAL hglb)
 
 HGLOBAL WINAPI GlobalFree(HGLOBAL hglb)
 {
-    if (win16::faults::take_free(caller_name(__builtin_return_address(0))))
+    if (win16::faults::free_pending() &&
+        win16::faults::take_free(caller_name(__builtin_return_address(0))))
         return hglb;
     if (blocks().erase(hglb) == 0)
         return hglb;

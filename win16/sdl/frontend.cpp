@@ -24,7 +24,6 @@ constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr int kWheelLines = 3;  // as the terminal scrolls
 constexpr int kCaptionHeight = 20;
-constexpr int kDialogFrame = 4;
 
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;

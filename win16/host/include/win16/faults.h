@@ -32,6 +32,10 @@ void heal();                      // clears every fault above
 // program and the layer.  A fault of that module's goes before one of any.
 bool take_alloc(std::string_view module);
 bool take_free(std::string_view module);
+// Whether an allocation or release fault is set at all: finding the
+// caller's module is the dear part, which the hot path skips without one.
+bool alloc_pending();
+bool free_pending();
 bool take_lock();
 bool open_fails(std::string_view dos_path);
 int read_limit(std::string_view dos_path);  // line reads allowed on a stream of this path; -1: any

@@ -219,6 +219,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     INT result = display(book, system, keyword.data(), index.data());
     fe.on_idle(nullptr);
     fe.clear();
+    // The book's own loop takes what the call left in the queue: a WM_QUIT
+    // that ended a modal loop when the input ran out stays there until it
+    // is got, and would end the next call's dialog at once.  With no input
+    // left, GetMessage ends at the latest when the front end says so.
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0))
+        DispatchMessage(&msg);
 
     require(dialog_seen == shown || inputs > kMaxInputs);
     if (result != 0) {

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -247,6 +248,15 @@ std::string hits_text(const KeywordHits &h)
     return text;
 }
 
+// A body system's keyword index, read when it is first asked for.
+KeywordIndex &index_of(int system)
+{
+    auto it = book.indexes.find(system);
+    if (it == book.indexes.end())
+        it = book.indexes.emplace(system, KeywordIndex(book.title, system)).first;
+    return it->second;
+}
+
 // A keyword without hits: where else the title has it (F3 looks there), or
 // the nearest keywords of the whole title.
 void show_miss()
@@ -257,7 +267,7 @@ void show_miss()
     for (int s = 1; s <= kSystemCount; ++s) {
         if (s == book.system)
             continue;
-        KeywordHits h = keyword_hits(book.title, s, keyword);
+        KeywordHits h = index_of(s).hits(keyword);
         if (!h.any())
             continue;
         if (!book.suggested)
@@ -270,8 +280,13 @@ void show_miss()
                                   system_title(book.suggested) + ".");
         return;
     }
+    // std::string orders by unsigned bytes, the title's order.
+    std::set<std::string> keys;
+    for (int s = 1; s <= kSystemCount; ++s)
+        for (const IndexEntry &e : index_of(s).entries())
+            keys.insert(e.key);
     std::string near;
-    for (const std::string &key : nearest_keys(book.title, keyword))
+    for (const std::string &key : nearest_keys({keys.begin(), keys.end()}, keyword))
         near += (near.empty() ? "" : ", ") + key;
     show_heading(heading, near.empty()
                               ? "No body system has this keyword."
@@ -294,11 +309,7 @@ std::string entry_text(const IndexEntry &e)
 
 KeywordIndex &shown_index()
 {
-    auto it = book.indexes.find(book.index_system);
-    if (it == book.indexes.end())
-        it = book.indexes.emplace(book.index_system, KeywordIndex(book.title, book.index_system))
-                 .first;
-    return it->second;
+    return index_of(book.index_system);
 }
 
 // The keyword field shows a key of the index, the caret after it.

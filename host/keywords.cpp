@@ -65,18 +65,6 @@ std::vector<std::string> keyword_index(const std::filesystem::path &root,
     return {keys.begin(), keys.end()};
 }
 
-KeywordHits keyword_hits(const std::filesystem::path &root, int system, std::string_view keyword)
-{
-    KeywordHits hits;
-    unsigned kinds = 0;
-    std::string files[3];
-    each_key_line(root, system, files, [&](int kind, const index::KeyLine &k) {
-        if (k.key == keyword)
-            count_line(hits, kinds, kind, k);
-    });
-    return hits;
-}
-
 std::vector<KeywordPicture> keyword_pictures(const std::filesystem::path &root, int system,
                                              std::string_view keyword)
 {
@@ -159,13 +147,13 @@ size_t edit_distance(const std::string &a, const std::string &b)
 
 }  // namespace
 
-std::vector<std::string> nearest_keys(const std::filesystem::path &root, std::string_view keyword,
-                                      size_t most)
+std::vector<std::string> nearest_keys(const std::vector<std::string> &keys,
+                                      std::string_view keyword, size_t most)
 {
     const std::string plain = without_accents(keyword);
     const size_t limit = std::max<size_t>(2, plain.size() / 3);
     std::vector<std::pair<size_t, std::string>> near;
-    for (const std::string &key : keyword_index(root, {1, 2, 3, 4, 5})) {
+    for (const std::string &key : keys) {
         size_t d = edit_distance(plain, without_accents(key));
         if (d <= limit)
             near.emplace_back(d, key);
@@ -256,6 +244,13 @@ KeywordIndex::KeywordIndex(const std::filesystem::path &root, int system)
         by_plain_[i] = i;
     std::stable_sort(by_plain_.begin(), by_plain_.end(),
                      [this](size_t a, size_t b) { return plain_[a] < plain_[b]; });
+}
+
+KeywordHits KeywordIndex::hits(std::string_view key) const
+{
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const IndexEntry &e, std::string_view k) { return e.key < k; });
+    return it != entries_.end() && it->key == key ? it->hits : KeywordHits{};
 }
 
 KeywordIndex::Nearest KeywordIndex::nearest(std::string_view typed) const

@@ -24,7 +24,6 @@ struct KeywordHits {
     bool glossary = false;
     bool any() const { return articles || illustrations || glossary; }
 };
-KeywordHits keyword_hits(const std::filesystem::path &root, int system, std::string_view keyword);
 
 // The illustrations that a keyword (Windows ANSI, lowered) has in one body
 // system, as the hit list names them: the ids of the key's first line in the
@@ -43,11 +42,11 @@ std::vector<KeywordPicture> keyword_pictures(const std::filesystem::path &root, 
 // keyword typed without them.
 std::string without_accents(std::string_view lowered);
 
-// The keys of every body system nearest to `keyword` by edit distance
-// (letters compared without accents), the nearest first, at most `most`, and
-// none further than a third of the keyword's length (at least 2).
-std::vector<std::string> nearest_keys(const std::filesystem::path &root, std::string_view keyword,
-                                      size_t most = 5);
+// The keys of `keys` (in the title's order) nearest to `keyword` by edit
+// distance (letters compared without accents), the nearest first, at most
+// `most`, and none further than a third of the keyword's length (at least 2).
+std::vector<std::string> nearest_keys(const std::vector<std::string> &keys,
+                                      std::string_view keyword, size_t most = 5);
 
 // One body system's keyword index, read once, with the two views that the
 // book's keyword field drives: every key, scrolled to the one nearest to
@@ -65,6 +64,10 @@ public:
     KeywordIndex(const std::filesystem::path &root, int system);
 
     const std::vector<IndexEntry> &entries() const { return entries_; }
+
+    // What `key` (Windows ANSI, lowered) holds; nothing for a key the index
+    // lacks.
+    KeywordHits hits(std::string_view key) const;
 
     // Where typing puts the index: the first key that begins with what is
     // typed, with its accents, else without them (the one that sorts first

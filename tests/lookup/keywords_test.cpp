@@ -141,7 +141,7 @@ TEST(Keywords, WhatAKeywordHoldsInEachBodySystem)
         };
     for (const auto &c : table) {
         SCOPED_TRACE(c.keyword);
-        quorvel::KeywordHits h = quorvel::keyword_hits(QUORVEL_TITLE, c.system, c.keyword);
+        quorvel::KeywordHits h = quorvel::KeywordIndex(QUORVEL_TITLE, c.system).hits(c.keyword);
         EXPECT_EQ(h.articles, c.articles);
         EXPECT_EQ(h.illustrations, c.illustrations);
         EXPECT_EQ(h.glossary, c.glossary);
@@ -160,14 +160,15 @@ TEST(Keywords, NearestKeysMatchWithoutAccents)
         {"musle", "muscle"},
         {"stomack", "stomach"},
     };
+    const std::vector<std::string> keys = quorvel::keyword_index(QUORVEL_TITLE, {1, 2, 3, 4, 5});
     for (const auto &c : table) {
         SCOPED_TRACE(c.typed);
-        std::vector<std::string> near = quorvel::nearest_keys(QUORVEL_TITLE, c.typed);
+        std::vector<std::string> near = quorvel::nearest_keys(keys, c.typed);
         ASSERT_FALSE(near.empty());
         EXPECT_EQ(near.front(), c.first);
         EXPECT_LE(near.size(), 5u);
     }
-    EXPECT_TRUE(quorvel::nearest_keys(QUORVEL_TITLE, "xyzzyxyzzy").empty());
+    EXPECT_TRUE(quorvel::nearest_keys(keys, "xyzzyxyzzy").empty());
 }
 
 }  // namespace

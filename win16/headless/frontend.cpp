@@ -1,7 +1,7 @@
 // The headless front end: input from a queue, nothing drawn.
 #include <win16/headless.h>
 
-#include <cctype>
+#include "../keys.h"
 
 namespace win16 {
 
@@ -11,29 +11,21 @@ namespace {
 // needs Shift; 0 for characters that no single key makes.
 WORD key_of(char ch, bool *shift)
 {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    *shift = false;
-    if (c >= 'a' && c <= 'z')
-        return WORD(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') {
-        *shift = true;
-        return WORD(c);
-    }
-    if (c >= '0' && c <= '9')
-        return WORD(c);
-    switch (c) {
-    case ' ':
-        return VK_SPACE;
+    switch (ch) {
     case '\r':
+        *shift = false;
         return VK_RETURN;
     case 0x1B:
+        *shift = false;
         return VK_ESCAPE;
     case '\t':
+        *shift = false;
         return VK_TAB;
     case '\b':
+        *shift = false;
         return VK_BACK;
     default:
-        return 0;
+        return key_of_char(static_cast<unsigned char>(ch), shift);
     }
 }
 

@@ -3,7 +3,7 @@
 // Each refusal names the source line, so that a broken disc is never made.
 #include "build.h"
 
-#include "bvdecode.h"
+#include "bvcheck.h"
 #include "title_index.h"
 #include "title_source.h"
 
@@ -201,11 +201,7 @@ void read_illustrations(const fs::path &src, const fs::path &bitmaps, Title &t)
         auto bytes = index::read_bytes(bitmaps / f[3]);
         if (!bytes)
             fail(where, "the bitmap " + f[3] + " cannot be read");
-        HGLOBAL dib = 0;
-        INT result = bvDecode(bytes->data(), DWORD(bytes->size()), &dib);
-        if (dib)
-            GlobalFree(dib);
-        if (result != BV_OK)
+        if (bvCheckFile(bytes->data(), DWORD(bytes->size())) != BV_OK)
             fail(where, "the bitmap " + f[3] + " is not one that the viewer shows");
         t.bitmaps[id] = std::move(*bytes);
     }

@@ -249,12 +249,16 @@ static INT bvReadFile(LPCSTR lpszPath, HGLOBAL FAR *phDib)
         return BV_NOFILE;
     /* A size that the run time cannot tell (past 2 GB where a long has 32
        bits) counts as the most the check can count: the reads below still
-       find a file cut short. */
-    lSize = fseek(fp, 0, SEEK_END) == 0 ? ftell(fp) : -1L;
-    cbFile = lSize < 0 || (unsigned long)lSize > 0xFFFFFFFFUL ? 0xFFFFFFFFUL : (DWORD)lSize;
+       find a file cut short.  A file that cannot be sought cannot be read
+       as a bitmap. */
     cbHead = 0;
-    if (fseek(fp, 0, SEEK_SET) == 0)
-        cbHead = (DWORD)fread(sHead, 1, sizeof(sHead), fp);
+    if (fseek(fp, 0, SEEK_END) == 0) {
+        lSize = ftell(fp);
+        cbFile = lSize < 0 || (unsigned long)lSize > 0xFFFFFFFFUL ? 0xFFFFFFFFUL : (DWORD)lSize;
+        if (fseek(fp, 0, SEEK_SET) == 0)
+            cbHead = (DWORD)fread(sHead, 1, sizeof(sHead), fp);
+    } else
+        cbFile = 0;
     nResult = bvCheckBitmap(sHead, cbHead < cbFile ? cbHead : cbFile, cbFile, &gBvHead);
     hDib = 0;
     if (nResult == BV_OK) {

@@ -268,6 +268,10 @@ TEST_F(Streams, RewindFaultFailsOnceAndKeepsThePlace)
     EXPECT_EQ(next_line(fp), "one\n");
     EXPECT_EQ(crt::fseek(fp, 0, SEEK_SET), 0);
     EXPECT_EQ(next_line(fp), "zero\n");
+    // It fails any other seek as well.
+    faults::fail_next_rewind();
+    EXPECT_EQ(crt::fseek(fp, 0, SEEK_END), -1);
+    EXPECT_EQ(next_line(fp), "one\n");
     crt::fclose(fp);
 }
 

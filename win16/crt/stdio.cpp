@@ -382,6 +382,10 @@ int fseek(Stream *fp, long offset, int origin)
     if (origin == SEEK_SET && offset == 0) {
         return seek_to_start(fp);
     }
+    // A seek fault fails any seek, as it fails a rewind.
+    if (faults::take_rewind()) {
+        return -1;
+    }
     if (fp->mem) {
         fp->mem_pos = origin == SEEK_END ? fp->mem->size()
                                          : std::min(fp->mem->size(), static_cast<size_t>(offset));

@@ -84,13 +84,25 @@ struct Target {
 void decode_rgb(const DibFormat &f, const BYTE *bits, long first_row, long nrows, const Target &t)
 {
     const long stride = row_bytes(f.width, f.bits);
+    // The colour of every index at once, so that a row of 8 bits is one
+    // look-up a pixel.
+    uint32_t table[256];
+    if (f.bits <= 8)
+        for (unsigned i = 0; i < (1u << f.bits); ++i)
+            table[i] = colour(f, i);
     for (long r = std::max(t.bottom, first_row); r < t.bottom + t.height && r < first_row + nrows;
          ++r) {
         const long stored = f.top_down ? nrows - 1 - (r - first_row) : r - first_row;
         const BYTE *row = bits + stored * stride;
         uint32_t *out = t.row(r);
-        for (long x = 0; x < t.width; ++x)
-            out[x] = rgb_pixel(f, row, t.left + x);
+        if (f.bits == 8) {
+            const BYTE *in = row + t.left;
+            for (long x = 0; x < t.width; ++x)
+                out[x] = table[in[x]];
+        } else {
+            for (long x = 0; x < t.width; ++x)
+                out[x] = rgb_pixel(f, row, t.left + x);
+        }
     }
 }
 

@@ -391,15 +391,20 @@ void Raster::picture(const RECT &r, const uint32_t *pixels, int width, int heigh
     set_clip(clip);
     const int w = r.right - r.left, h = r.bottom - r.top;
     // Only the pixels that can show are looked at, however large `r` is.
-    const RECT shown = intersect(intersect(r, clip), rect(0, 0, kWidth, kHeight));
+    const RECT shown = intersect(intersect(r, clip_), rect(0, 0, kWidth, kHeight));
+    if (empty(shown))
+        return;
+    // The source column of each column shown, worked out once.
+    std::vector<int> column(size_t(shown.right - shown.left));
+    for (int x = shown.left; x < shown.right; ++x)
+        column[size_t(x - shown.left)] = int(long(x - r.left) * width / w);
     for (int y = shown.top; y < shown.bottom; ++y) {
         const uint32_t *row = pixels + size_t(long(y - r.top) * height / h) * size_t(width);
-        for (int x = shown.left; x < shown.right; ++x) {
-            const uint32_t p = row[long(x - r.left) * width / w];
-            if (p >> 24 == 0)
-                continue;
-            if (uint32_t *d = at(x, y))
-                *d = 0xFF000000u | (p & 0xFFFFFFu);
+        uint32_t *d = frame_.data() + size_t(y) * kWidth + shown.left;
+        for (size_t i = 0; i < column.size(); ++i) {
+            const uint32_t p = row[column[i]];
+            if (p >> 24 != 0)
+                d[i] = 0xFF000000u | (p & 0xFFFFFFu);
         }
     }
 }

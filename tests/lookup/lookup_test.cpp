@@ -119,8 +119,8 @@ TEST(Lookup, ExitStatusAndMessages)
          "quorvel: the keyword is longer than 49 characters"},
         {"lookup --system 9 heart", 2, "the body system is a number from 1 to 5 or a name"},
         {"lookup --system x heart", 2, "the body system is a number from 1 to 5 or a name"},
-        {"lookup --title /nonexistent heart", 2, "no such folder"},
-        {"lookup", 2, "keyword is required"},
+        {"lookup --title /nonexistent heart", 2, "there is no folder"},
+        {"lookup", 2, "quorvel: the KEYWORD is missing"},
     };
     for (const auto &c : table) {
         SCOPED_TRACE(c.args);
@@ -169,7 +169,7 @@ TEST(CommandLine, KeywordMistakesInEveryCommand)
         {"--ui terminal --system 4 heart lungs", "put it in quotes, as in \"heart lungs\""},
         {"index he lu", "a prefix of several words is one argument"},
         {"lookup heart --bogus", "quorvel: these arguments were not expected: --bogus"},
-        {"run a b", "quorvel: The following argument was not expected: b"},
+        {"run a b", "quorvel: these arguments were not expected: b"},
     };
     for (const auto &c : table) {
         SCOPED_TRACE(c.args);
@@ -260,8 +260,12 @@ std::map<std::string, Shown> dialogs(int system, const std::vector<std::string> 
         } else if (now && e["event"] == "dialog" && e["after"] == "illustrations" &&
                    e["illustrations"]["checked"].get<bool>()) {
             now->illustrations = e["list"].get<std::vector<std::string>>();
-        } else if (now && e["event"] == "popup" && e.contains("text")) {
-            now->glossary = e["text"];
+        } else if (now && e["event"] == "popup" && e["text"].is_string()) {
+            // The definition as the popup shows it, without the disc's line end.
+            std::string text = e["text"];
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
+            now->glossary = text;
         }
     }
     return shown;

@@ -506,7 +506,12 @@ int run_lookup(const LookupOptions &options)
 
 int run_index(const fs::path &title, const std::vector<int> &systems, const Word &prefix)
 {
-    const std::string loose = folded(prefix.ansi);
+    // A blank at the end is what the user typed so far (as completion asks
+    // it): the keys go on with a blank there.
+    std::string loose = folded(prefix.ansi);
+    const size_t last = prefix.ansi.find_last_not_of(" \t");
+    if (!loose.empty() && last != std::string::npos)
+        loose += prefix.ansi.substr(last + 1);
     for (const std::string &key : keyword_index(title, systems))
         if (folded(key).starts_with(loose))
             std::cout << shown_text(key) << "\n";

@@ -305,7 +305,9 @@ const Command kCommands[] = {
      "the transcript cannot be written or the module cannot be loaded; 2 when the\n"
      "script is wrong (its line and the reason go to standard error).",
      declare_run, run_run, false, nullptr, false, false},
-    {"lookup", "Print the hits of a keyword: exit 0 with hits, 1 without, 2 for bad input",
+    {"lookup",
+     "Print the hits of a keyword: exit 0 with hits, 1 without, 2 for bad input, 3 when "
+     "incomplete",
      "Exit status: 0 when some body system has hits, 1 when none has, 2 for a wrong\n"
      "command line, a keyword the title cannot hold or no title, 3 when the module\n"
      "showed a message (its text goes to standard error): the answer is incomplete.",
@@ -422,6 +424,8 @@ int main(int argc, char **argv)
     // Wide enough that the longest option stands apart from its text, as
     // help2man needs it for the manual page.
     app.get_formatter()->column_width(34);
+    // Our own word for what must be given, in --help as in the manual page.
+    app.get_formatter()->label("REQUIRED", "(needed)");
     app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
     app.failure_message([](const CLI::App *a, const CLI::Error &e) {
         // The command being parsed, where there is one.

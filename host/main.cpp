@@ -18,6 +18,7 @@
 // its own executable, in the build tree and after installation alike.
 #include "arguments.h"
 #include "book.h"
+#include "book_keys.h"
 #include "build.h"
 #include "check.h"
 #include "lookup.h"
@@ -283,22 +284,7 @@ const Command kCommands[] = {
      "  0  the book was closed, or with KEYWORD an article was chosen (its page id is\n"
      "     printed)\n"
      "  1  with KEYWORD: nothing was found, or the dialog was closed without a choice\n"
-     "  2  a wrong command line, no title, or neither window nor terminal can be used\n"
-     "\n"
-     "Keys:\n"
-     "  Enter                 look the keyword up; in the hit list, choose (OK)\n"
-     "  Tab, Shift+Tab        the next, the previous control\n"
-     "  arrows, Home, End     move in a list, Page Up and Page Down by a page; a\n"
-     "                        letter jumps to the next entry that begins with it\n"
-     "  Space                 press the focused button\n"
-     "  Escape                cancel the dialog, close the glossary or a picture;\n"
-     "                        in the book, clear the keyword (it never quits)\n"
-     "  Alt+Left, Alt+Right   Back and Forward through the pages read\n"
-     "  F1                    show the keys\n"
-     "  F3                    after a miss, look where the title has the keyword\n"
-     "  Ctrl+Q, Alt+F4        quit (Ctrl+C quits when pressed twice)\n"
-     "\n"
-     "Run 'quorvel COMMAND --help' for a command's own options.",
+     "  2  a wrong command line, no title, or neither window nor terminal can be used\n",
      declare_book, run_book, true, "keyword", true, false},
     {"run", "Play a session script and write its transcript",
      "Exit status: 0 when the script ran to its end; 1 when the script cannot be read,\n"
@@ -450,7 +436,13 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < apps.size(); ++i) {
         kCommands[i].declare(*apps[i], g);
         apps[i]->allow_extras();
-        apps[i]->footer(kCommands[i].footer);
+        std::string footer = kCommands[i].footer;
+        if (!kCommands[i].name) {
+            // The book's keys, from the one table that its F1 box prints too.
+            footer += "\nKeys:\n" + quorvel::book_keys_text(2, 22, 80) +
+                      "\nRun 'quorvel COMMAND --help' for a command's own options.";
+        }
+        apps[i]->footer(footer);
     }
     try {
         app.parse(argc, argv);

@@ -483,7 +483,7 @@ int run_lookup(const LookupOptions &options)
     std::string error;
     auto all = look_up(options, error);
     if (!all) {
-        std::cerr << "quorvel: " << error << "\n";
+        std::cerr << "quorvel: " << visible(error) << "\n";
         return kBadInput;
     }
     bool found = false, incomplete = false;

@@ -24,6 +24,7 @@
 #include "lookup.h"
 #include "run.h"
 #include "systems.h"
+#include "visible.h"
 
 #include <CLI/CLI.hpp>
 
@@ -47,6 +48,7 @@ struct Given {
     std::vector<int> systems;  // --system, parsed once
     // The keyword (book, lookup) or prefix (index), checked once
     std::string text;
+    bool text_given = false;
     quorvel::Word word;
     // The command's own
     quorvel::BookOptions book;
@@ -112,6 +114,23 @@ void add_scale(CLI::App &app, int &scale, const char *help)
         }));
 }
 
+// The keyword or prefix: checked after the parse, the same in every command.
+CLI::Option *add_word(CLI::App &app, Given &g, const char *name, const char *help)
+{
+    std::string type = name;
+    for (char &c : type)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return app
+        .add_option_function<std::string>(
+            name,
+            [&g](const std::string &text) {
+                g.text = text;
+                g.text_given = true;
+            },
+            help)
+        ->type_name(type);
+}
+
 CLI::Option *add_folder(CLI::App &app, const char *name, std::string &value, const char *help)
 {
     return app.add_option(name, value, help)->check(validator([](std::string &v) -> std::string {
@@ -142,9 +161,8 @@ void declare_book(CLI::App &app, Given &g)
         }));
     add_scale(app, g.book.scale,
               "the window's pixels per screen pixel (default: the largest that fits)");
-    app.add_option("keyword", g.text,
-                   "look this keyword up at once, print the page id of the article chosen")
-        ->type_name("KEYWORD");
+    add_word(app, g, "keyword",
+             "look this keyword up at once, print the page id of the article chosen");
     g.book.scale = 0;
 }
 
@@ -153,8 +171,8 @@ int run_book(Given &g)
     g.book.title = g.title;
     g.book.module_dir = g.modules;
     g.book.system = g.systems.empty() ? quorvel::kDefaultSystem : g.systems.front();
-    if (!g.text.empty())
-        g.book.keyword = g.text;
+    if (g.text_given)
+        g.book.keyword = g.word.utf8;
     return quorvel::run_book(g.book);
 }
 
@@ -188,9 +206,7 @@ void declare_lookup(CLI::App &app, Given &g)
     add_systems(app, g, true, "the body systems to look in (default: all)");
     add_title(app, g);
     app.add_flag("--json", g.json, "one JSON document instead of a table");
-    app.add_option("keyword", g.text, "the keyword (UTF-8; in quotes when of several words)")
-        ->required()
-        ->type_name("KEYWORD");
+    add_word(app, g, "keyword", "the keyword (UTF-8; in quotes when of several words)")->required();
 }
 
 int run_lookup(Given &g)
@@ -208,9 +224,8 @@ void declare_index(CLI::App &app, Given &g)
 {
     add_systems(app, g, true, "the body systems whose keys (default: all)");
     add_title(app, g);
-    app.add_option("prefix", g.text,
-                   "only the keys that begin with this (case, accents, blanks and quotes aside)")
-        ->type_name("PREFIX");
+    add_word(app, g, "prefix",
+             "only the keys that begin with this (case, accents, blanks and quotes aside)");
 }
 
 int run_index(Given &g)
@@ -273,7 +288,8 @@ struct Command {
     int (*run)(Given &g);
     bool takes_title;  // --title or TITLE: a folder that must hold a title
     // The keyword or prefix it takes ("keyword", "prefix"), or nullptr;
-    // whether it may be left out, and whether it may be empty or blank.
+    // whether it may be left out (given, it is checked all the same), and
+    // whether it may be empty or blank.
     const char *word;
     bool word_optional, word_may_be_empty;
 };
@@ -460,7 +476,7 @@ int main(int argc, char **argv)
     // What the title cannot hold is refused before anything is opened,
     // the same way in every command.
     std::string why = extras_message(used, g.text, chosen->word);
-    if (why.empty() && chosen->word && !(chosen->word_optional && g.text.empty()))
+    if (why.empty() && chosen->word && !(chosen->word_optional && !g.text_given))
         why = quorvel::check_word(g.text, chosen->word, chosen->word_may_be_empty, g.word);
     if (why.empty() && chosen->takes_title) {
         if (!g.title_given)
@@ -469,7 +485,7 @@ int main(int argc, char **argv)
             why = no_title(g.title);
     }
     if (!why.empty()) {
-        std::cerr << "quorvel: " << why << "\n";
+        std::cerr << "quorvel: " << quorvel::visible(why) << "\n";
         return 2;
     }
     if (g.systems.empty() && chosen->run != run_book)

@@ -325,7 +325,7 @@ TEST(Lookup, SameAsTheDialogForEveryKeyword)
 }
 
 // The keyword index: every key once, in the title's byte order, the prefix
-// lowered as the module lowers a keyword.
+// compared as the book compares what is typed.
 TEST(Index, KeysOnceInTheTitlesOrder)
 {
     Outcome all = quorvel("index");
@@ -342,6 +342,11 @@ TEST(Index, KeysOnceInTheTitlesOrder)
         {"index --system 4 HE", {"heart", "heart & lungs"}},
         {"index PÉT", {"pétrissage"}},
         {"index --system 1 heart", {"heartburn"}},
+        // Folded as the book's keyword field folds what is typed.
+        {"index pet", {"pétrissage"}},
+        {"index '  PETRI'", {"pétrissage"}},
+        {"index 'bowman’s c'", {"bowman's capsule"}},
+        {"index --system 4 'heart '", {"heart & lungs"}},
         {"index xyzzy", {}},
     };
     for (const auto &c : table) {
@@ -576,6 +581,51 @@ TEST(CommandLine, OneMessageForEachMistake)
                     << "every line is the program's: " << line;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A miss says on standard error where the title has the keyword, or what
+// it holds that is near; the hits stay the module's own.
+TEST(Lookup, AMissTellsWhereTheKeywordIs)
+{
+    const struct {
+        const char *args;
+        const char *says;
+    } table[] = {
+        {"lookup petrissage", "quorvel: the title has \"pétrissage\" in Musculoskeletal"},
+        {"lookup '  heart  '", "quorvel: the title has \"heart\" in Respiratory"},
+        {"lookup 'bowman’s capsule'", "quorvel: the title has \"bowman's capsule\" in Urinary"},
+        {"lookup --system 1 'heart & lungs'", "the title has \"heart & lungs\" in Respiratory"},
+        {"lookup stomac",
+         "quorvel: no body system has this keyword; the nearest keys: \"stomach\" "
+         "(Digestive)"},
+        {"lookup xyzzyq", "quorvel: no body system has this keyword\n"},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.args);
+        Outcome r = quorvel(c.args);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
+// The title's files are found without regard to case, as the runtime
+// finds them.
+TEST(Lookup, TheTitlesNamesInAnyCase)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("cases_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(QUORVEL_TITLE, dir, fs::copy_options::recursive);
+    fs::rename(dir / "INDEX" / "mapfile", dir / "INDEX" / "Mapfile");
+    fs::rename(dir / "INDEX", dir / "index");
+    Outcome r = quorvel("lookup --json --system 4 --title '" + dir.string() + "' 'heart & lungs'");
+    fs::remove_all(dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["systems"][0]["articles"][0]["page"], 4028);
 }
 
 }  // namespace

@@ -465,9 +465,13 @@ std::optional<std::vector<Hits>> look_up(const LookupOptions &options, std::stri
     {
         Book book;
         error = book.open(options.module_dir);
-        if (error.empty())
-            for (int system : options.systems)
-                all.push_back(look_up_in(book, system, options.keyword.ansi));
+        for (size_t i = 0; error.empty() && i < options.systems.size(); ++i) {
+            all.push_back(look_up_in(book, options.systems[i], options.keyword.ansi));
+            // The layer's Quit has ended every loop: nothing after it is the module's answer.
+            if (book.hands().gave_up())
+                error =
+                    "the module's dialog would not close in " + system_title(options.systems[i]);
+        }
     }
     for (Hits &h : all)
         for (Illustration &ill : h.illustrations)

@@ -402,6 +402,9 @@ TEST(HostileDisc, ControlsShownEscapedInEveryCommand)
         std::string bytes;  // Windows ANSI, as the disc holds them
         std::string shown;  // as plain output shows them
         std::string utf8;   // as JSON carries them
+        // The module's strings are C strings: its texts end at a NUL,
+        // where the title tools read the whole line.
+        bool ends_text = false;
     } table[] = {
         {"OSC 0", "\x1B]0;PWNED\x07", "\\x1B]0;PWNED\\x07", "\x1B]0;PWNED\x07"},
         {"OSC 2", "\x1B]2;PWNED\x07", "\\x1B]2;PWNED\\x07", "\x1B]2;PWNED\x07"},
@@ -411,6 +414,7 @@ TEST(HostileDisc, ControlsShownEscapedInEveryCommand)
         {"CR", "\r", "\\x0D", "\r"},
         {"BS", "\x08", "\\x08", "\x08"},
         {"DEL", "\x7F", "\\x7F", "\x7F"},
+        {"NUL", std::string("\0", 1), "\\x00", std::string("\0", 1), true},
         {"tab", "\t", "\\x09", "\t"},
         {"0x81", "\x81", "\\x81", "\xC2\x81"},
         {"0x8D", "\x8D", "\\x8D", "\xC2\x8D"},
@@ -435,9 +439,12 @@ TEST(HostileDisc, ControlsShownEscapedInEveryCommand)
         Outcome plain = quorvel("lookup --system 4" + title + "'heart & lungs'");
         EXPECT_EQ(plain.status, 0) << plain.out;
         EXPECT_FALSE(has_raw_control(plain.out)) << plain.out;
-        for (const std::string &line :
-             {"\tHeart " + c.shown + "& lungs\n", "\tThe heart " + c.shown + "between the lungs\t",
-              "\tThe heart " + c.shown + "and the lungs"})
+        const std::vector<std::string> lines =
+            c.ends_text ? std::vector<std::string>{"\tHeart \n", "\tThe heart \t", "\tThe heart \n"}
+                        : std::vector<std::string>{"\tHeart " + c.shown + "& lungs\n",
+                                                   "\tThe heart " + c.shown + "between the lungs\t",
+                                                   "\tThe heart " + c.shown + "and the lungs"};
+        for (const std::string &line : lines)
             EXPECT_NE(plain.out.find(line), std::string::npos) << line << "\n" << plain.out;
         // Each column stays apart: a page line has one tab, a picture line two.
         for (const std::string &line : lines_of(plain.out)) {
@@ -453,9 +460,15 @@ TEST(HostileDisc, ControlsShownEscapedInEveryCommand)
         ASSERT_EQ(json.status, 0) << json.out;
         nlohmann::json doc = nlohmann::json::parse(json.out);
         const nlohmann::json &s = doc["systems"][0];
-        EXPECT_EQ(s["articles"][0]["title"], "Heart " + c.utf8 + "& lungs");
-        EXPECT_EQ(s["illustrations"][0]["title"], "The heart " + c.utf8 + "between the lungs");
-        EXPECT_EQ(s["glossary"].get<std::string>().rfind("The heart " + c.utf8 + "and", 0), 0u);
+        if (c.ends_text) {
+            EXPECT_EQ(s["articles"][0]["title"], "Heart ");
+            EXPECT_EQ(s["illustrations"][0]["title"], "The heart ");
+            EXPECT_EQ(s["glossary"], "The heart ");
+        } else {
+            EXPECT_EQ(s["articles"][0]["title"], "Heart " + c.utf8 + "& lungs");
+            EXPECT_EQ(s["illustrations"][0]["title"], "The heart " + c.utf8 + "between the lungs");
+            EXPECT_EQ(s["glossary"].get<std::string>().rfind("The heart " + c.utf8 + "and", 0), 0u);
+        }
 
         Outcome keys = quorvel("index --system 4" + title + "'heart &'");
         EXPECT_EQ(keys.status, 0) << keys.out;

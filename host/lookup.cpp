@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <iostream>
@@ -415,15 +416,14 @@ void hint_miss(const LookupOptions &o)
 {
     const std::string lowered = index::lowered(o.keyword.ansi), loose = folded(o.keyword.ansi);
     std::vector<std::string> found;
-    std::set<std::string> keys;  // std::string orders by unsigned bytes, the title's order
-    std::vector<KeywordIndex> indexes;
+    std::vector<std::vector<std::string>> keys;  // each body system's, in the title's order
+    std::vector<std::string> every;
     for (int s = 1; s <= kSystemCount; ++s) {
-        indexes.emplace_back(o.title, s);
-        for (const IndexEntry &e : indexes.back().entries()) {
-            keys.insert(e.key);
-            if (e.key == lowered || folded(e.key) == loose)
-                found.push_back("\"" + shown_text(e.key) + "\" in " + system_title(s));
-        }
+        keys.push_back(keyword_index(o.title, {s}));
+        for (const std::string &key : keys.back())
+            if (key == lowered || folded(key) == loose)
+                found.push_back("\"" + shown_text(key) + "\" in " + system_title(s));
+        every.insert(every.end(), keys.back().begin(), keys.back().end());
     }
     if (!found.empty()) {
         std::string list;
@@ -432,11 +432,14 @@ void hint_miss(const LookupOptions &o)
         std::cerr << "quorvel: the title has " << list << "\n";
         return;
     }
+    // std::string orders by unsigned bytes, the title's order.
+    std::sort(every.begin(), every.end());
+    every.erase(std::unique(every.begin(), every.end()), every.end());
     std::string near;
-    for (const std::string &key : nearest_keys({keys.begin(), keys.end()}, lowered)) {
+    for (const std::string &key : nearest_keys(every, lowered)) {
         std::string where;
         for (int s = 1; s <= kSystemCount; ++s)
-            if (indexes[size_t(s - 1)].hits(key).any())
+            if (std::binary_search(keys[size_t(s - 1)].begin(), keys[size_t(s - 1)].end(), key))
                 where += (where.empty() ? "" : ", ") + system_title(s);
         near += (near.empty() ? "" : "; ") + ("\"" + shown_text(key) + "\" (" + where + ")");
     }

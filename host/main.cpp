@@ -149,16 +149,11 @@ void declare_book(CLI::App &app, Given &g)
     add_systems(app, g, false,
                 "body system: 1 digestive, 2 musculoskeletal, 3 nervous, 4 respiratory, "
                 "5 urinary; a name or its beginning will do (default: 3, nervous)");
+    // The layer names the front ends and refuses any other, QUORVEL_UI's too.
     app.add_option("--ui", g.book.ui,
                    "where the book shows: window or terminal (default: QUORVEL_UI, else the window "
                    "where a display is named)")
-        ->type_name("NAME")
-        ->check(validator([](std::string &v) -> std::string {
-            return v == "window" || v == "terminal" ? ""
-                                                    : "the book shows in a window or a terminal, "
-                                                      "not '" +
-                                                          v + "'";
-        }));
+        ->type_name("NAME");
     add_scale(app, g.book.scale,
               "the window's pixels per screen pixel (default: the largest that fits)");
     add_word(app, g, "keyword",

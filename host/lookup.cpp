@@ -150,9 +150,10 @@ std::string Book::open(const fs::path &module_dir)
     WNDCLASS wc{};
     wc.lpfnWndProc = book_proc;
     wc.lpszClassName = kBookClass;
-    if (RegisterClass(&wc))
-        window_ = CreateWindow(kBookClass, "Quorvel", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, 0, 0, 0,
-                               nullptr);
+    // Registered once a process: a later lookup finds the class there.
+    RegisterClass(&wc);
+    window_ =
+        CreateWindow(kBookClass, "Quorvel", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, 0, 0, 0, nullptr);
     if (!window_)
         return "the book's window cannot be created";
     ShowWindow(window_, SW_SHOW);

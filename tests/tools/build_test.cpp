@@ -39,7 +39,7 @@ protected:
 TEST_F(Build, SampleSourceGivesTheSampleIndexByteForByte)
 {
     std::ostringstream err;
-    ASSERT_EQ(quorvel::build_title(SAMPLE_SOURCE, dir_ / "disc", SAMPLE_PICTURES, err), 0)
+    ASSERT_EQ(quorvel::build_title(SAMPLE_SOURCE, dir_ / "disc", SAMPLE_PICTURES, err, err), 0)
         << err.str();
     size_t files = 0;
     for (const auto &entry : fs::directory_iterator(SAMPLE_INDEX)) {
@@ -71,7 +71,8 @@ TEST_F(Build, AwkwardSourceRoundTrip)
                                                  << "n | key | " << std::string(1023, 'd') << "\n";
     std::ofstream(dir_ / "src" / "a.bmp", std::ios::binary) << tiny_bitmap();
     std::ostringstream err;
-    ASSERT_EQ(quorvel::build_title(dir_ / "src", dir_ / "disc", dir_ / "src", err), 0) << err.str();
+    ASSERT_EQ(quorvel::build_title(dir_ / "src", dir_ / "disc", dir_ / "src", err, err), 0)
+        << err.str();
 
     const fs::path index = dir_ / "disc" / "INDEX";
     std::string key_ids;

@@ -200,7 +200,25 @@ FolderWriter::FolderWriter(fs::path root, std::string tool, std::vector<std::str
 {
     for (const std::string &p : parts)
         parts_.insert(lowered(p));
+    std::error_code ec;
+    if (fs::is_directory(root_, ec))
+        lock();
     replaces_ = inspect().ours;
+}
+
+// Keeps out another writer of the folder, and takes care of what a killed
+// one left.
+void FolderWriter::lock()
+{
+    if (lock_fd_ >= 0)
+        return;
+    lock_fd_ = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_fd_ < 0)
+        throw FolderFailed("cannot open the folder " + root_.string() + ": " + reason(errno));
+    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0)
+        throw FolderRefused("another " + written_by(tool_) + " is writing " + root_.string() +
+                            "; nothing was touched");
+    recover();
 }
 
 FolderWriter::~FolderWriter()
@@ -357,18 +375,13 @@ void FolderWriter::start()
                 break;
         }
         for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-            if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST)
+            if (::mkdir(it->c_str(), 0777) == 0)
+                made_.insert(made_.begin(), *it);  // innermost first, for their removal
+            else if (errno != EEXIST)
                 throw FolderFailed("cannot make the folder " + it->string() + ": " + reason(errno));
-            made_.insert(made_.begin(), *it);  // innermost first, for their removal
         }
     }
-    lock_fd_ = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock_fd_ < 0)
-        throw FolderFailed("cannot open the folder " + root_.string() + ": " + reason(errno));
-    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0)
-        throw FolderRefused("another " + written_by(tool_) + " is writing " + root_.string() +
-                            "; nothing was touched");
-    recover();
+    lock();
     replaces_ = inspect().ours;
 
     // From here on a stop asked for is noted and taken between two writes,
@@ -429,7 +442,7 @@ void FolderWriter::begin(const std::string &relative)
     if (fd_ >= 0)
         end();
     if (relative.empty() || relative[0] == '/' || relative.find("..") != std::string::npos ||
-        !parts_.count(lowered(first_name(relative))) || first_name(relative) == relative)
+        !parts_.count(lowered(first_name(relative))))
         throw FolderFailed("no place for " + relative + " in " + root_.string());
     const fs::path path = scratch_ / "new" / relative;
     for (fs::path dir = path.parent_path(); dir != scratch_ / "new"; dir = dir.parent_path()) {
@@ -530,6 +543,8 @@ void FolderWriter::swap_in(const fs::path &scratch, const Manifest &written)
                                reason(err) + "); the earlier files are as they were");
         }
         done.emplace_back(from, to);
+        if (after_move)
+            after_move();
     };
     for (const std::string &name : earlier)
         move(root_ / name, scratch / "old" / name);
@@ -542,7 +557,10 @@ void FolderWriter::swap_in(const fs::path &scratch, const Manifest &written)
     }
     if (fs::exists(fs::symlink_status(scratch / "new" / record, ec)))
         move(scratch / "new" / record, root_ / record);
-    sync_path(root_);
+    // The new files are in place: a failure to sync the folder's names now
+    // changes nothing of that.
+    if (lock_fd_ >= 0)
+        ::fsync(lock_fd_);
 }
 
 void FolderWriter::commit()

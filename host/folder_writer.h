@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -63,7 +64,8 @@ public:
     // what a killed writer left, and looks at the folder again.
     void start();
     // One file, by its path under `root` with "/" between names; its first
-    // name one of the parts.  Written in pieces, each file after the last.
+    // name one of the parts (a part may be a file itself).  Written in pieces, each file after the
+    // last.
     void begin(const std::string &relative);
     void write(std::string_view bytes);
     void end();
@@ -78,6 +80,10 @@ public:
     // After commit(): what could not be removed of the earlier parts, or "".
     const std::string &leftover() const { return leftover_; }
 
+    // Called after each rename that puts the files in place: a test stops
+    // the program there, as a power cut would.
+    std::function<void()> after_move;
+
     struct Entry {
         std::uint64_t size = 0;
         std::string hash;
@@ -87,6 +93,7 @@ public:
 private:
     struct Inspection;
     Inspection inspect() const;
+    void lock();
     void recover();
     void swap_in(const std::filesystem::path &scratch, const Manifest &written);
     void flush();

@@ -104,3 +104,39 @@ TEST_F(Build, AwkwardSourceRoundTrip)
 }
 
 }  // namespace
+
+namespace {
+
+// What a title maker reads: a byte-order mark that an editor put before a
+// first-line comment is no fault, a record that no keyword reaches is
+// warned of at its line (and still written), and a build says what it
+// wrote.
+TEST_F(Build, TellsWhatItWroteAndWhatNoOneReaches)
+{
+    std::ofstream(dir_ / "src" / "articles.txt", std::ios::binary)
+        << "\xEF\xBB\xBF# the articles\n"
+        << "nd 1 | Heart | heart; Pulse | Text.\n"
+        << "n 2 | Hidden | | Text.\n";
+    std::ofstream(dir_ / "src" / "illustrations.txt", std::ios::binary)
+        << "\xEF\xBB\xBFn 3 | Picture | | a.bmp\n";
+    std::ofstream(dir_ / "src" / "glossary.txt") << "n | heart | A pump.\n";
+    std::ofstream(dir_ / "src" / "a.bmp", std::ios::binary) << tiny_bitmap();
+    std::ostringstream err, out;
+    ASSERT_EQ(quorvel::build_title(dir_ / "src", dir_ / "disc", dir_ / "src", err, out), 0)
+        << err.str();
+    const std::string src = (dir_ / "src").string();
+    EXPECT_EQ(err.str(), src +
+                             "/articles.txt:3: warning: no keyword leads to article 1 (page 2), "
+                             "which no lookup can show\n" +
+                             src +
+                             "/illustrations.txt:1: warning: no keyword leads to "
+                             "illustration 3, which no lookup can show\n");
+    // Two keys in each of two body systems.
+    EXPECT_EQ(out.str(),
+              "quorvel: " + (dir_ / "disc").string() +
+                  " written: 4 keys, 2 articles, 1 illustration, 1 definition, 1 bitmap\n");
+    EXPECT_EQ(slurp(dir_ / "disc" / "INDEX" / "mapfile"), "n000,1,Heart\r\nn001,2,Hidden\r\n");
+    EXPECT_EQ(slurp(dir_ / "disc" / "INDEX" / "dtxt.lnk"), "heart,0\r\npulse,0\r\n");
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "title_source.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -39,7 +41,7 @@ void for_each_record(const fs::path &file,
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw Error(file.string() + ": cannot be read");
+        throw Error(file.string() + ": cannot be read (" + std::strerror(errno) + ")");
     Record r;
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {

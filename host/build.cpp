@@ -108,26 +108,32 @@ std::string system_letters()
     return letters;
 }
 
-std::string systems_of(const std::string &letters, const std::string &where)
+// The body systems that letters name, one bit each (1 << (system - 1)).
+using Systems = std::uint8_t;
+Systems systems_of(const std::string &letters, const std::string &where)
 {
     static const std::string known = system_letters();
     if (letters.empty())
         fail(where, "no body system");
+    Systems systems = 0;
     for (char c : letters) {
-        if (known.find(c) == std::string::npos)
+        size_t at = known.find(c);
+        if (at == std::string::npos)
             fail(where, std::string("unknown body system '") + c + "'");
+        systems |= Systems(1u << at);
     }
-    return letters;
+    return systems;
 }
 
 // The keys of one kind of link file, held compactly: every key once in one
-// string, and for each (key, body system, id) a posting of twelve bytes.
-// Sorted by body system, key (unsigned bytes: the order the readers rely
-// on) and id; an article's ids rise in the source's order.
+// string, and for each (key, id) a posting of twelve bytes that names the
+// body systems whose files get it.  Sorted by key (unsigned bytes: the
+// order the readers rely on) and id; an article's ids rise in the source's
+// order.
 struct Posting {
     std::uint32_t key;
     std::uint8_t length;
-    char system;
+    Systems systems;
     std::uint16_t id;
     std::uint32_t line;
 };
@@ -137,37 +143,38 @@ struct Links {
     std::vector<Posting> postings;
 
     std::string_view key(const Posting &p) const { return {keys.data() + p.key, p.length}; }
-    void add(const std::string &key, const std::string &systems, int id, int line,
-             const std::string &where)
+    void add(const std::string &key, Systems systems, int id, int line, const std::string &where)
     {
         if (keys.size() + key.size() > UINT32_MAX)
             fail(where, "the source holds more keywords than a title can");
-        auto offset = static_cast<std::uint32_t>(keys.size());
+        postings.push_back({static_cast<std::uint32_t>(keys.size()),
+                            static_cast<std::uint8_t>(key.size()), systems,
+                            static_cast<std::uint16_t>(id), static_cast<std::uint32_t>(line)});
         keys += key;
-        for (char s : systems)
-            postings.push_back({offset, static_cast<std::uint8_t>(key.size()), s,
-                                static_cast<std::uint16_t>(id), static_cast<std::uint32_t>(line)});
     }
     void sort()
     {
         std::sort(postings.begin(), postings.end(), [this](const Posting &a, const Posting &b) {
-            if (a.system != b.system)
-                return a.system < b.system;
             int c = key(a).compare(key(b));
             return c != 0 ? c < 0 : a.id < b.id;
         });
     }
-    bool same(const Posting &a, const Posting &b) const
+    // The end of the run of postings of the key that `from` begins.
+    size_t run_end(size_t from) const
     {
-        return a.system == b.system && key(a) == key(b);
+        size_t e = from + 1;
+        while (e < postings.size() && key(postings[e]) == key(postings[from]))
+            ++e;
+        return e;
     }
 };
 
+// A definition of a term in the body systems named.
 struct Definition {
     std::uint32_t key, text;
     std::uint16_t text_length;
     std::uint8_t key_length;
-    char system;
+    Systems systems;
     std::uint32_t line;
 };
 
@@ -206,7 +213,7 @@ void read_articles(const fs::path &src, Title &t, std::ostream &warn)
         std::istringstream head(f[0]);
         std::string letters, page_s;
         head >> letters >> page_s;
-        std::string systems = systems_of(letters, where);
+        Systems systems = systems_of(letters, where);
         int page = source::number(page_s, 1, 32767, where, "PAGE");
         if (!pages_seen.insert(page).second)
             fail(where, "page " + page_s + " is used twice");
@@ -218,7 +225,7 @@ void read_articles(const fs::path &src, Title &t, std::ostream &warn)
             fail(where, "the title is longer than " + std::to_string(index::kMaxArticleTitle) +
                             " characters");
         char code[16];
-        std::snprintf(code, sizeof(code), "%c%03d", systems[0], id);
+        std::snprintf(code, sizeof(code), "%c%03d", letters[0], id);
         t.mapfile += std::string(code) + "," + std::to_string(page) + "," + title + "\r\n";
         auto keywords = source::split(f[2], ';');
         for (const std::string &kw : keywords)
@@ -246,7 +253,7 @@ void read_illustrations(const fs::path &src, const fs::path &bitmaps, Title &t, 
         std::istringstream head(f[0]);
         std::string letters, id_s;
         head >> letters >> id_s;
-        std::string systems = systems_of(letters, where);
+        Systems systems = systems_of(letters, where);
         int id = source::number(id_s, 0, 32767, where, "ID");
         std::string title = title_text(f[1], where);
         if (title.size() > index::kMaxImageTitle)
@@ -276,7 +283,7 @@ void read_glossary(const fs::path &src, Title &t)
         auto f = source::split(r.text, '|');
         if (f.size() != 3)
             fail(where, "a definition needs SYSTEMS | TERM | DEFINITION");
-        std::string systems = systems_of(f[0], where);
+        Systems systems = systems_of(f[0], where);
         std::string key = key_text(f[1], where);
         std::string definition = to_ansi(f[2], where);
         if (definition.empty())
@@ -290,78 +297,93 @@ void read_glossary(const fs::path &src, Title &t)
         t.gloss_bytes += key;
         auto d = static_cast<std::uint32_t>(t.gloss_bytes.size());
         t.gloss_bytes += definition;
-        for (char s : systems)
-            t.gloss.push_back({k, d, static_cast<std::uint16_t>(definition.size()),
-                               static_cast<std::uint8_t>(key.size()), s,
-                               static_cast<std::uint32_t>(line)});
+        t.gloss.push_back({k, d, static_cast<std::uint16_t>(definition.size()),
+                           static_cast<std::uint8_t>(key.size()), systems,
+                           static_cast<std::uint32_t>(line)});
     });
     auto key = [&t](const Definition &d) {
         return std::string_view(t.gloss_bytes.data() + d.key, d.key_length);
     };
     std::sort(t.gloss.begin(), t.gloss.end(), [&](const Definition &a, const Definition &b) {
-        if (a.system != b.system)
-            return a.system < b.system;
         int c = key(a).compare(key(b));
         return c != 0 ? c < 0 : a.line < b.line;
     });
     // A term defined twice in one body system: named at the first line
     // that defines it again.
     const Definition *again = nullptr;
-    for (size_t i = 1; i < t.gloss.size(); ++i) {
-        const Definition &a = t.gloss[i - 1], &b = t.gloss[i];
-        if (a.system == b.system && key(a) == key(b) && (!again || b.line < again->line))
-            again = &b;
+    Systems defined = 0;
+    for (size_t i = 0; i < t.gloss.size(); ++i) {
+        const Definition &d = t.gloss[i];
+        if (i == 0 || key(d) != key(t.gloss[i - 1]))
+            defined = 0;
+        if ((defined & d.systems) && (!again || d.line < again->line))
+            again = &d;
+        defined |= d.systems;
     }
     if (again)
         fail(file + ":" + std::to_string(again->line),
              "term \"" + win16::cp1252::to_utf8(std::string(key(*again))) + "\" is defined twice");
 }
 
-// The article ids of a key in the source's order (the order of the
-// dialog's list); the illustration ids ascending and each once, as the
-// forward-only reader of "imgtit.map" needs them.  A key of more ids than a
-// lookup keeps is named at the line that gave it its last one.
+// The ids of a key in a body system's file, each with the source line
+// that gave it: the article ids in the source's order (the order of the
+// dialog's list), the illustration ids ascending and each once, as the
+// forward-only reader of "imgtit.map" needs them.
+template <typename Take>
+void ids_of(const Links &links, size_t from, size_t to, Systems system, bool unique_ids, Take take)
+{
+    int last = -1;
+    for (size_t i = from; i < to; ++i) {
+        const Posting &p = links.postings[i];
+        if (!(p.systems & system) || (unique_ids && p.id == last))
+            continue;
+        take(p);
+        last = p.id;
+    }
+}
+
+// A key of more ids than a lookup keeps is named at the line that gave it
+// its last one.
 void check_ids(const Links &links, bool unique_ids)
 {
-    const auto &p = links.postings;
-    for (size_t b = 0, e; b < p.size(); b = e) {
-        size_t ids = 1;
-        std::uint32_t line = p[b].line;
-        for (e = b + 1; e < p.size() && links.same(p[b], p[e]); ++e) {
-            if (!unique_ids || p[e].id != p[e - 1].id)
+    for (size_t b = 0, e; b < links.postings.size(); b = e) {
+        e = links.run_end(b);
+        for (int system = 1; system <= index::kBodySystems; ++system) {
+            size_t ids = 0;
+            std::uint32_t line = 0;
+            ids_of(links, b, e, Systems(1u << (system - 1)), unique_ids, [&](const Posting &p) {
                 ++ids;
-            line = std::max(line, p[e].line);
+                line = std::max(line, p.line);
+            });
+            if (ids > index::kMaxIds)
+                fail(links.file + ":" + std::to_string(line),
+                     "keyword \"" +
+                         win16::cp1252::to_utf8(std::string(links.key(links.postings[b]))) +
+                         "\" has more than " + std::to_string(index::kMaxIds) + " ids");
         }
-        if (ids > index::kMaxIds)
-            fail(links.file + ":" + std::to_string(line),
-                 "keyword \"" + win16::cp1252::to_utf8(std::string(links.key(p[b]))) +
-                     "\" has more than " + std::to_string(index::kMaxIds) + " ids");
     }
 }
 
 // Writes a body system's link file of `links`; the number of its keys.
-size_t write_links(FolderWriter &disc, const std::string &name, const Links &links, char system,
+size_t write_links(FolderWriter &disc, const std::string &name, const Links &links, Systems system,
                    bool unique_ids)
 {
-    const auto &p = links.postings;
-    auto first = std::lower_bound(p.begin(), p.end(), system,
-                                  [](const Posting &a, char s) { return a.system < s; });
     disc.begin(name);
     size_t keys = 0;
     std::string line;
-    for (auto it = first; it != p.end() && it->system == system;) {
-        line.assign(links.key(*it));
-        auto next = it;
-        for (; next != p.end() && links.same(*it, *next); ++next) {
-            if (unique_ids && next != it && next->id == (next - 1)->id)
-                continue;
+    for (size_t b = 0, e; b < links.postings.size(); b = e) {
+        e = links.run_end(b);
+        line.assign(links.key(links.postings[b]));
+        const size_t bare = line.size();
+        ids_of(links, b, e, system, unique_ids, [&](const Posting &p) {
             line += ',';
-            line += std::to_string(next->id);
-        }
+            line += std::to_string(p.id);
+        });
+        if (line.size() == bare)
+            continue;  // not a key of this body system
         line += "\r\n";
         disc.write(line);
         ++keys;
-        it = next;
     }
     disc.end();
     return keys;
@@ -420,7 +442,7 @@ Written write_title(const fs::path &src, const fs::path &root, const fs::path &b
     Written w;
     disc.start();
     for (int system = 1; system <= index::kBodySystems; ++system) {
-        const char s = index::link_file_name(system, LNK_TEXT)[0];
+        const auto s = Systems(1u << (system - 1));
         auto name = [system](int kind) {
             return std::string("INDEX/") + index::link_file_name(system, kind);
         };
@@ -428,7 +450,7 @@ Written write_title(const fs::path &src, const fs::path &root, const fs::path &b
         w.keys += write_links(disc, name(LNK_IMAGE), t.img, s, true);
         disc.begin(name(LNK_GLOSSARY));
         for (const Definition &d : t.gloss) {
-            if (d.system != s)
+            if (!(d.systems & s))
                 continue;
             disc.write(std::string_view(t.gloss_bytes.data() + d.key, d.key_length));
             disc.write(",");

@@ -17,6 +17,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -98,6 +100,10 @@ std::vector<std::string> scratches(const fs::path &root)
     return found;
 }
 
+// What the test's child exits with where root's override of permissions
+// cannot be dropped (a container without CAP_SETPCAP).
+constexpr int kCannotDropOverride = 97;
+
 enum class As {
     Plain,
     ReadOnlyFolder,  // the disc folder cannot be written by the build
@@ -172,10 +178,10 @@ public:
             dup2(out, 1);
             dup2(err, 2);
             if (as == As::ReadOnlyFolder && geteuid() == 0) {
-                // Root writes anywhere: the build runs as nobody, to whom
-                // root's folders are read-only.
-                if (setgid(65534) != 0 || setuid(65534) != 0)
-                    _exit(99);
+                // Root writes anywhere: the build runs without root's
+                // override of the folders' permissions.
+                if (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0)
+                    _exit(kCannotDropOverride);
             }
             if (as == As::SmallFiles) {
                 rlimit limit{4096, 4096};
@@ -313,10 +319,11 @@ TEST_F(DiscStates, EachStateGetsItsOutcome)
         {"a folder the build cannot write in",
          [](DiscStates &t) {
              t.earlier_build();
-             if (geteuid() != 0)
-                 fs::permissions(t.disc_, fs::perms::owner_write, fs::perm_options::remove);
+             fs::permissions(
+                 t.disc_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                 fs::perm_options::remove);
          },
-         "src", As::ReadOnlyFolder, 1, Outcome::Untouched, "Permission denied"},
+         "src", As::ReadOnlyFolder, 1, Outcome::Untouched, ": Permission denied; "},
         {"an earlier build, a bitmap missing halfway", [](DiscStates &t) { t.earlier_build(); },
          "missing_bitmap", As::Plain, 1, Outcome::Kept, "the bitmap gone.bmp cannot be read"},
         {"an earlier build, the disc full halfway", [](DiscStates &t) { t.earlier_build(); }, "src",
@@ -330,6 +337,11 @@ TEST_F(DiscStates, EachStateGetsItsOutcome)
         s.make(*this);
         const Tree before = tree_of(disc_);
         Ran r = run(dir_ / s.source, disc_, s.as);
+        if (r.status == kCannotDropOverride) {
+            std::cerr << "skipped \"" << s.name
+                      << "\": root's override of permissions cannot be dropped here\n";
+            continue;
+        }
         EXPECT_EQ(r.status, s.status) << r.err;
         EXPECT_NE((r.err + r.out).find(s.message), std::string::npos) << r.err << r.out;
         switch (s.outcome) {

@@ -142,23 +142,47 @@ bool is_scratch_name(const std::string &name, const std::string &tool)
     return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
 }
 
-// A scratch folder of this writer's: its name, and empty (a writer killed
-// as it made it) or holding the mark.
+// A scratch folder of this writer's: its name, and empty or holding the
+// mark (or, alone, as much of the mark as a writer killed while it wrote it
+// had written).
 bool is_our_scratch(const fs::path &dir, const std::string &tool)
 {
     std::error_code ec;
     if (!is_scratch_name(dir.filename().string(), tool) ||
         !fs::is_directory(fs::symlink_status(dir, ec)))
         return false;
-    if (fs::is_empty(dir, ec))
-        return !ec;
+    size_t entries = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        ++entries;
+    if (ec)
+        return false;
+    if (entries == 0)
+        return true;
     const fs::path mark = dir / kMarkName;
     if (!fs::is_regular_file(fs::symlink_status(mark, ec)))
         return false;
     std::ifstream in(mark, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    return text.str() == kMark;
+    const std::string got = text.str();
+    return got == kMark || (entries == 1 && std::string_view(kMark).substr(0, got.size()) == got);
+}
+
+// Removes a scratch folder, its mark last, so that a folder left half
+// removed is still known as one.
+void remove_scratch(const fs::path &dir, std::error_code &ec)
+{
+    std::vector<fs::path> children;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        children.push_back(it->path());
+    for (const fs::path &child : children) {
+        if (child.filename() != kMarkName && !ec)
+            fs::remove_all(child, ec);
+    }
+    if (!ec)
+        fs::remove(dir / kMarkName, ec);
+    if (!ec)
+        fs::remove(dir, ec);
 }
 
 void sync_path(const fs::path &path)
@@ -229,7 +253,7 @@ FolderWriter::~FolderWriter()
         XXH3_freeState(static_cast<XXH3_state_t *>(hash_state_));
     std::error_code ec;
     if (!scratch_.empty() && !committed_)
-        fs::remove_all(scratch_, ec);
+        remove_scratch(scratch_, ec);
     for (const fs::path &dir : made_)
         fs::remove(dir, ec);  // only when empty
     if (lock_fd_ >= 0)
@@ -266,7 +290,7 @@ FolderWriter::Inspection FolderWriter::inspect() const
     for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
         entries.push_back(*it);
     if (ec)
-        throw FolderRefused("cannot read the folder " + root_.string() + ": " + ec.message());
+        throw FolderFailed("cannot read the folder " + root_.string() + ": " + ec.message());
     // A killed writer's files, every one written, count as the command's.
     for (const auto &entry : entries) {
         const fs::path dir = entry.path();
@@ -429,7 +453,7 @@ void FolderWriter::recover()
             inspect();
             swap_in(dir, *m);
         }
-        fs::remove_all(dir, ec);
+        remove_scratch(dir, ec);
         if (ec)
             throw FolderFailed("cannot remove " + dir.string() +
                                ", left by an earlier write that was stopped: " + ec.message());
@@ -607,7 +631,7 @@ void FolderWriter::commit()
     }
     committed_ = true;
     std::error_code ec;
-    fs::remove_all(scratch_, ec);
+    remove_scratch(scratch_, ec);
     if (ec)
         leftover_ = "the earlier files could not all be removed (" + ec.message() +
                     "): they are in " + scratch_.string() +

@@ -280,7 +280,7 @@ FolderWriter::Inspection FolderWriter::inspect() const
         return in;
     in.exists = true;
     if (!fs::is_directory(st))
-        throw FolderRefused(root_.string() + " is not a folder");
+        throw FolderRefused(root_.string() + " is not a folder; nothing was touched");
     const std::string record = record_name(tool_);
     if (auto m = read_record(root_ / record, tool_)) {
         in.ours = true;

@@ -251,8 +251,9 @@ TEST(TtyPalette, NearestColours)
 
 namespace {
 
-// The caret between characters of texts whose pixels are wider than their
-// cells: it must stand on the cell of the character at its position.
+// The caret between characters of a text, where the layer places it by the
+// front end's own widths: it must stand on the cell of the character at
+// its position, whatever the font.
 TEST(TtyCaret, FollowsTheCharactersOfTheText)
 {
     struct Case {
@@ -268,7 +269,8 @@ TEST(TtyCaret, FollowsTheCharactersOfTheText)
     for (const Case &c : table) {
         TtyFrontEnd fe;
         fe.text(85, 27, "cerebellum", c.font, 0, RGB(255, 255, 255), true, kScreen);
-        fe.caret(true, 85 + c.chars_before * c.font.cx, 27, c.font.cy);
+        fe.caret(true, 85 + fe.text_width(std::string(size_t(c.chars_before), 'x'), c.font), 27,
+                 c.font.cy);
         EXPECT_EQ(fe.caret_cell().x, c.col) << c.chars_before;
         EXPECT_EQ(fe.caret_cell().y, 2);
     }
@@ -297,8 +299,9 @@ namespace {
 
 // An edit line with part of it selected: the edit draws the line, the
 // highlight over the selected characters' pixels, and those characters
-// again on it.  Their cells are fewer than their pixels, so the highlight
-// must cover exactly their cells and the text must not shift or repeat.
+// again on it, at the pixels that the front end's widths give (as the edit
+// control measures them): the highlight must cover exactly their cells and
+// the text must not shift or repeat.
 TEST(TtyText, SelectedPartOfALineKeepsItsCells)
 {
     struct Case {
@@ -316,7 +319,9 @@ TEST(TtyText, SelectedPartOfALineKeepsItsCells)
         TtyFrontEnd fe;
         fe.fill(edit, RGB(255, 255, 255), kScreen);
         fe.text(85, 27, "abcdef", font, 0, RGB(255, 255, 255), true, edit);
-        const RECT r{INT(85 + c.from * font.cx), 27, INT(85 + c.to * font.cx), 43};
+        const std::string line = "abcdef";
+        const RECT r{INT(85 + fe.text_width(line.substr(0, size_t(c.from)), font)), 27,
+                     INT(85 + fe.text_width(line.substr(0, size_t(c.to)), font)), 43};
         fe.part(r, PartInfo{Part::Selection, win16::kNormal, {}}, edit);
         fe.text(r.left, 27, std::string("abcdef").substr(size_t(c.from), size_t(c.to - c.from)),
                 font, RGB(255, 255, 255), 0, false, edit);

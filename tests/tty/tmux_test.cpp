@@ -270,21 +270,26 @@ TEST(TtyProgram, SelectionShowsWithoutColours)
     EXPECT_TRUE(t.wait_for("STATUS=1")) << t.screen();
 }
 
-// A disabled control still looks disabled where the terminal has neither
-// colours nor dim text (vt100: its marks and brackets hollow), and is dim
-// where the terminal has dim text; the enabled ones look as they always do.
+// A disabled control still looks disabled where the terminal can show
+// neither dim text nor a grey apart from black (vt100, xterm-mono; the
+// console, linux, has eight colours and no dim text in colour): its marks
+// and brackets are hollow; it is dim where the terminal has dim text; the
+// enabled ones look as they always do.
 TEST(TtyProgram, DisabledControlsLookDisabled)
 {
     if (std::string why = missing(true); !why.empty())
         GTEST_SKIP() << why;
     // oesophagus: articles, no illustrations, no glossary definition.
-    for (const char *term : {"vt100", "xterm-mono", "xterm"}) {
+    const struct {
+        const char *term;
+        bool hollow;
+    } table[] = {{"vt100", true}, {"xterm-mono", true}, {"linux", true}, {"xterm", false}};
+    for (const auto &[term, hollow] : table) {
         SCOPED_TRACE(term);
         Tmux t;
         t.start(std::string("TERM=") + term + " " + program() + " --system 1 oesophagus");
         ASSERT_TRUE(t.wait_for("Heartburn and reflux")) << t.screen();
         const std::string buttons = line_with(t.screen(), "Articles");
-        const bool hollow = std::string(term) != "xterm";
         EXPECT_EQ(buttons.find("· Glossary ·") != std::string::npos, hollow) << buttons;
         EXPECT_EQ(buttons.find("◌ Illustrations") != std::string::npos, hollow) << buttons;
         EXPECT_NE(buttons.find("● Articles"), std::string::npos) << buttons;
@@ -304,7 +309,7 @@ TEST(TtyProgram, DisabledControlsLookDisabled)
     const std::string history = line_with(t.screen(), "Forward");
     EXPECT_NE(history.find("< Back   ·"), std::string::npos) << history;
     EXPECT_NE(history.find("· Forward >"), std::string::npos) << history;
-    EXPECT_NE(line_with(t.screen(), "Look up").find("<< Look up  >>"), std::string::npos);
+    EXPECT_NE(line_with(t.screen(), "<< Look").find("<< Look up  >>"), std::string::npos);
     t.keys("C-q");
     EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
 }
@@ -536,7 +541,7 @@ TEST(TtyProgram, InteractiveBook)
             {"F3", "Zavizur ed aza Didez Adoz"},
             {"Down Enter", "(page 4028)"},
             {"", "● Respiratory"},
-            {"BSpace BSpace BSpace BSpace BSpace m u s l e Enter", "The nearest:"},
+            {"BSpace BSpace BSpace BSpace BSpace m u s l e Enter", "nearest: muscle"},
             {"", "muscle"},
             {"C-q", "STATUS=0"},
         },

@@ -298,7 +298,15 @@ bool TtyFrontEnd::open(std::string &error)
         else
             depth_ = ColourDepth::Basic8;
     }
-    mark_disabled_ = !has_colors() && !(term_attrs() & A_DIM);
+    // A disabled control shows dim, or grey where the terminal has a grey
+    // apart from black; where it has neither (no dim, or none together with
+    // colours, as the console's ncv says, and only eight colours) its marks
+    // turn hollow.
+    const int no_colour_video = tigetnum(const_cast<char *>("ncv"));
+    const bool dim_shows =
+        (term_attrs() & A_DIM) && !(has_colors() && no_colour_video > 0 && (no_colour_video & 16));
+    const bool grey_shows = has_colors() && depth_ != ColourDepth::Basic8;
+    mark_disabled_ = !dim_shows && !grey_shows;
     raw();
     noecho();
     nonl();

@@ -235,9 +235,10 @@ std::vector<TtyFrontEnd::Label>::iterator TtyFrontEnd::label_of(const RECT &line
 void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg,
                        bool opaque, const RECT &clip)
 {
-    end_presentation(RECT{INT(x), INT(y), INT(x + int(ansi.size()) * cell.cx), INT(y + cell.cy)},
+    // Each character takes one cell: the layer measured it so (text_width).
+    end_presentation(RECT{INT(x), INT(y), INT(x + int(ansi.size()) * kCellWidth), INT(y + cell.cy)},
                      clip, false);
-    long right = std::min(long(x) + long(ansi.size()) * cell.cx, 32767L);
+    long right = std::min(long(x) + long(ansi.size()) * kCellWidth, 32767L);
     RECT line{INT(x), INT(y), INT(right), INT(y + cell.cy)};
     RECT hit = intersect(line, clip);
     int row = 0;
@@ -249,6 +250,10 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     if (label != labels_.end() && !label->beside) {
         CellRect b = to_cells(label->part);
         col = b.left + std::max((b.right - b.left - int(ansi.size())) / 2, 0);
+        // Its cells may then start left of its pixels', inside the button.
+        const CellRect room = drawable(label->part, clip);
+        a.left = std::max(std::min(a.left, col), room.left);
+        a.right = std::min(std::max(a.right, col + int(ansi.size())), room.right);
     } else if (const TextSpan *under = span_under(x, y, int(cell.cx), int(cell.cy), clip)) {
         // A text that starts inside one drawn before on its line (the selected
         // part of an edit line, drawn again over its highlight) continues that
@@ -273,8 +278,8 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     constexpr size_t kSpans = 64;
     if (spans_.size() >= kSpans)
         spans_.erase(spans_.begin());
-    spans_.push_back(TextSpan{x, y, int(cell.cx), int(cell.cy), int(ansi.size()), col, row, a.left,
-                              a.right, clip});
+    spans_.push_back(TextSpan{x, y, kCellWidth, int(cell.cx), int(cell.cy), int(ansi.size()), col,
+                              row, a.left, a.right, clip});
     if (row < a.top || row >= a.bottom)
         return;
     for (size_t i = 0; i < ansi.size(); ++i) {
@@ -355,6 +360,15 @@ void TtyFrontEnd::draw_scroll_bar(const PartCall &call)
     int first = span > 0 ? (track - thumb) * std::clamp(info.pos, 0, span) / span : 0;
     for (int i = 0; i < thumb; ++i)
         cell_at(1 + first + i, U'█');
+}
+
+// A character takes one cell whatever its font: the layer wraps, centres
+// and places the caret in texts by this, so that a text fills the cells of
+// its control as it fills the pixels of its window on a screen.
+int TtyFrontEnd::text_width(std::string_view ansi, SIZE cell)
+{
+    (void)cell;
+    return int(ansi.size()) * kCellWidth;
 }
 
 // One row per part, in the order of Part: what draws it.
@@ -738,7 +752,7 @@ const TtyFrontEnd::TextSpan *TtyFrontEnd::span_under(int x, int y, int cx, int c
                                                      bool at_start) const
 {
     for (auto it = spans_.rbegin(); it != spans_.rend(); ++it)
-        if (same(it->clip, clip) && it->y == y && it->cy == cy && (cx == 1 || it->cx == cx) &&
+        if (same(it->clip, clip) && it->y == y && it->cy == cy && (cx == 1 || it->font_cx == cx) &&
             (x > it->x || (at_start && x == it->x)) && x < it->x + it->length * it->cx)
             return &*it;
     return nullptr;

@@ -79,6 +79,7 @@ public:
     void fill(const RECT &r, COLORREF colour, const RECT &clip) override;
     void text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg, bool opaque,
               const RECT &clip) override;
+    int text_width(std::string_view ansi, SIZE cell) override;
     void part(const RECT &r, const PartInfo &info, const RECT &clip) override;
     void picture(const RECT &r, const uint32_t *pixels, int width, int height,
                  const RECT &clip) override;
@@ -219,7 +220,10 @@ private:
     bool caret_visible_ = false;
     POINT caret_{0, 0};  // in grid cells
     struct TextSpan {
-        int x, y, cx, cy, length, col, row;
+        int x, y;
+        int cx;       // pixels per character: one cell
+        int font_cx;  // the font's character cell
+        int cy, length, col, row;
         int first, last;  // the columns it may use
         RECT clip;        // and the pixels
     };

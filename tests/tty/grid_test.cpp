@@ -197,16 +197,17 @@ TEST(TtyParts, ControlsAsCharacters)
     }
 }
 
+// The thumb shows where the lines shown are and how many of them; with
+// nothing to scroll (an empty page, a short list) there is none.
 TEST(TtyParts, ScrollBarThumbFollowsThePosition)
 {
     struct Case {
         int pos, range, page;
         std::u32string bar;
     } table[] = {
-        {0, 20, 10, U"▲████░░░░▼"},
-        {10, 20, 10, U"▲░░░░████▼"},
-        {5, 20, 10, U"▲░░████░░▼"},
-        {0, 5, 10, U"▲████████▼"},
+        {0, 20, 10, U"▲████░░░░▼"}, {10, 20, 10, U"▲░░░░████▼"}, {5, 20, 10, U"▲░░████░░▼"},
+        {0, 5, 10, U"▲░░░░░░░░▼"},  {0, 1, 1, U"▲░░░░░░░░▼"},    {0, 90, 1, U"▲█░░░░░░░▼"},
+        {89, 90, 1, U"▲░░░░░░░█▼"},
     };
     for (const Case &c : table) {
         TtyFrontEnd fe;
@@ -216,6 +217,53 @@ TEST(TtyParts, ScrollBarThumbFollowsThePosition)
         for (int row = 0; row < 10; ++row)
             got += fe.cell(21, row).ch;
         EXPECT_EQ(got, c.bar) << c.pos;
+    }
+}
+
+// A list's bar (its window's own, drawn inside the list's border, the
+// border lying on the cells round the list) keeps its arrows on the cells
+// inside the border; a click on a cell lands on that part of the bar.
+TEST(TtyParts, ListScrollBarInsideItsBorder)
+{
+    // The book's index: a list of 90 lines from pixel 9 to 149, its bar at
+    // 132..148, the border round it.
+    const RECT list{8, 47, 150, 140}, bar{132, 48, 148, 139}, client{9, 48, 149, 139};
+    for (int pos : {0, 44, 89}) {
+        SCOPED_TRACE(pos);
+        TtyFrontEnd fe;
+        fe.part(list, PartInfo{Part::Border, win16::kNormal, {}}, kScreen);
+        fe.part(bar, PartInfo{Part::VScrollBar, win16::kNormal, {}, pos, 90, 1}, client);
+        int col = -1;
+        for (int c = 0; c < 40 && col < 0; ++c)
+            if (fe.cell(c, 4).ch == U'▲')
+                col = c;
+        ASSERT_GE(col, 0) << fe.row_text(4);
+        EXPECT_EQ(fe.cell(col + 1, 4).ch, U'│') << "the border beside it stays";
+        std::u32string shown;
+        int thumb_row = -1;
+        for (int row = 4; row < 10; ++row) {
+            shown += fe.cell(col, row).ch;
+            if (fe.cell(col, row).ch == U'█')
+                thumb_row = row;
+        }
+        ASSERT_EQ(shown.front(), U'▲');
+        ASSERT_EQ(shown.back(), U'▼');
+        ASSERT_GE(thumb_row, 0) << "a thumb";
+        EXPECT_EQ(thumb_row == 5, pos == 0);
+        EXPECT_EQ(thumb_row == 8, pos == 89);
+        // Clicks: the arrows' pixels, and the thumb's as the window places it
+        // (16 pixels long, from 64 to 107 as the position goes).
+        const POINT up = fe.pixel_of_cell(col, 4), down = fe.pixel_of_cell(col, 9);
+        const POINT on_thumb = fe.pixel_of_cell(col, thumb_row);
+        for (POINT p : {up, down, on_thumb}) {
+            EXPECT_GE(p.x, bar.left);
+            EXPECT_LT(p.x, bar.right);
+        }
+        EXPECT_LT(up.y, bar.top + 16);
+        EXPECT_GE(down.y, bar.bottom - 16);
+        const int thumb_top = 64 + pos * (91 - 32 - 16) / 89;
+        EXPECT_GE(on_thumb.y, thumb_top);
+        EXPECT_LT(on_thumb.y, thumb_top + 16);
     }
 }
 

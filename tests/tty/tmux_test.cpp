@@ -55,8 +55,9 @@ public:
     // A left click (press and release) on the first character of `text` on
     // the screen, sent as the terminal sends mouse events (`sgr`: in xterm's
     // SGR form, ESC [ < b ; x ; y M, which terminals whose key_mouse is
-    // "ESC [ <" report in); false when the screen does not show it.
-    bool click(const std::string &text, bool sgr = false)
+    // "ESC [ <" report in); false when the screen does not show it.  With
+    // `in_one_write`, that many clicks go to the terminal in one write.
+    bool click(const std::string &text, bool sgr = false, int in_one_write = 0)
     {
         std::string s = screen();
         size_t at = s.find(text);
@@ -71,6 +72,21 @@ public:
                 ++col;
         }
         char hex[64];
+        if (in_one_write > 0) {
+            std::string all = sgr ? " send-keys -l '" : " send-keys -H";
+            for (int i = 0; i < in_one_write; ++i)
+                for (int press = 1; press >= 0; --press) {
+                    if (sgr)
+                        std::snprintf(hex, sizeof(hex), "\x1b[<0;%d;%d%c", col + 1, row + 1,
+                                      press ? 'M' : 'm');
+                    else
+                        std::snprintf(hex, sizeof(hex), " 1b 5b 4d %02x %02x %02x",
+                                      32 + (press ? 0 : 3), 33 + col, 33 + row);
+                    all += hex;
+                }
+            std::system((tmux() + all + (sgr ? "'" : "")).c_str());
+            return true;
+        }
         if (sgr) {
             for (char end : {'M', 'm'}) {  // press, release
                 std::snprintf(hex, sizeof(hex), " send-keys -l '\x1b[<0;%d;%d%c'", col + 1, row + 1,
@@ -331,6 +347,22 @@ TEST(TtyProgram, MouseWhereTheTerminalReportsIt)
         ASSERT_TRUE(t.wait_for("Heartburn and reflux")) << t.screen();
         ASSERT_TRUE(t.click("Heartburn and reflux", c.sgr));
         ASSERT_TRUE(t.click("Heartburn and reflux", c.sgr));
+        EXPECT_TRUE(t.wait_for("1007\n")) << t.screen();
+    }
+}
+
+// A press and its release that reach the program in one read (a fast
+// click, as xdotool gives) are a click; two of them, a double click.
+TEST(TtyProgram, ClickInOneReadIsAClick)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    for (const char *term : {"xterm-256color", "xterm-mono"}) {
+        SCOPED_TRACE(term);
+        Tmux t;
+        t.start(std::string("TERM=") + term + " " + program() + " --system 1 oesophagus");
+        ASSERT_TRUE(t.wait_for("Heartburn and reflux")) << t.screen();
+        ASSERT_TRUE(t.click("Heartburn and reflux", std::string(term) == "xterm-256color", 2));
         EXPECT_TRUE(t.wait_for("1007\n")) << t.screen();
     }
 }

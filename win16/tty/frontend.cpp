@@ -313,10 +313,14 @@ bool TtyFrontEnd::open(std::string &error)
     keypad(stdscr, TRUE);
     if (!std::getenv("ESCDELAY"))
         set_escdelay(kEscDelayMs);
-    // The layer builds double clicks from presses and releases.
+    // The layer builds double clicks from presses and releases.  A press
+    // and its release that come in one read ncurses still makes one click
+    // (or a double or triple one), whatever the interval: those are asked
+    // for too, or ncurses drops them.
     mouseinterval(0);
-    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
-                  BUTTON4_PRESSED
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED |
+                  BUTTON1_TRIPLE_CLICKED | BUTTON3_PRESSED | BUTTON3_RELEASED | BUTTON3_CLICKED |
+                  BUTTON3_DOUBLE_CLICKED | BUTTON3_TRIPLE_CLICKED | BUTTON4_PRESSED
 #if NCURSES_MOUSE_VERSION > 1
                   | BUTTON5_PRESSED
 #endif
@@ -661,19 +665,26 @@ void TtyFrontEnd::decode_mouse(int col, int row, unsigned long bstate)
     }
 #endif
     struct ButtonBits {
-        unsigned long pressed, released, clicked;
+        unsigned long pressed, released, clicked, double_clicked, triple_clicked;
         int button;
     };
     static const ButtonBits bits[] = {
-        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, 0},
-        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, 1},
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, BUTTON1_DOUBLE_CLICKED,
+         BUTTON1_TRIPLE_CLICKED, 0},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, BUTTON3_DOUBLE_CLICKED,
+         BUTTON3_TRIPLE_CLICKED, 1},
     };
     for (const ButtonBits &b : bits) {
         if (bstate & b.pressed) {
             buttons_down_[b.button] = true;
             button(InputEvent::MouseDown, b.button);
         }
-        if (bstate & b.clicked) {
+        // A click that ncurses made of presses and releases is each of them.
+        const int clicks = (bstate & b.triple_clicked)   ? 3
+                           : (bstate & b.double_clicked) ? 2
+                           : (bstate & b.clicked)        ? 1
+                                                         : 0;
+        for (int i = 0; i < clicks; ++i) {
             button(InputEvent::MouseDown, b.button);
             button(InputEvent::MouseUp, b.button);
         }

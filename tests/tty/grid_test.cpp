@@ -56,6 +56,36 @@ TEST(TtyPicture, HalfBlocksCellByCell)
     EXPECT_EQ(fe.cell(3, 4).ch, U' ');
 }
 
+// Without colours a picture's cell shows which of its two pixels are dark
+// (in ink); a grey comes out as a dither of about as much ink as it is dark.
+TEST(TtyPicture, WithoutColoursDarknessBecomesInk)
+{
+    const struct {
+        uint32_t upper, lower;
+        char32_t shown;
+    } table[] = {
+        {0x000000, 0x000000, U'█'},
+        {0xFFFFFF, 0xFFFFFF, U' '},
+        {0x000000, 0xFFFFFF, U'▀'},
+        {0xFFFFFF, 0x000000, U'▄'},
+    };
+    for (const auto &c : table)
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 2; ++row)
+                EXPECT_EQ(win16::monochrome_cell(c.upper, c.lower, col, row), c.shown)
+                    << std::hex << c.upper << " over " << c.lower << " at " << col << "," << row;
+    for (uint32_t grey : {0x404040u, 0x808080u, 0xC0C0C0u}) {
+        int ink = 0;  // of the 32 halves of 4 x 4 cells
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) {
+                const char32_t ch = win16::monochrome_cell(grey, grey, col, row);
+                ink += (ch == U'▀' || ch == U'█') + (ch == U'▄' || ch == U'█');
+            }
+        const int dark = 32 * (255 - int(grey & 0xFF)) / 255;
+        EXPECT_NEAR(ink, dark, 3) << std::hex << grey;
+    }
+}
+
 TEST(TtyPicture, WidePictureKeepsItsAspectAndIsCentred)
 {
     // 4 x 2 pixels into 2 x 2 cells (2 x 4 half cells): the picture becomes

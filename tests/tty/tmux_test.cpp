@@ -402,6 +402,37 @@ size_t picture_width(const std::string &screen)
     return widest;
 }
 
+// Without colours (vt100) a picture still shows its shapes, in the half
+// and full blocks of its dark parts, not as rows of one character.
+TEST(TtyProgram, PictureWithoutColoursShowsItsShapes)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    Tmux t;
+    t.start("TERM=vt100 " + program() + " cerebellum");
+    play(t, {{"", "Zavizur ed aza Didez Adoz"},
+             {"Tab Tab Tab Right Right", "The brain from the side"},
+             {"Tab Down Enter", "Press a key or click to close"}});
+    std::vector<std::string> rows;
+    std::string s = t.screen();
+    for (size_t at = 0, end; at < s.size(); at = end + 1) {
+        end = s.find('\n', at);
+        if (end == std::string::npos)
+            end = s.size();
+        rows.push_back(s.substr(at, end - at));
+    }
+    ASSERT_GT(rows.size(), 20u) << s;
+    size_t inked = 0, differ = 0;
+    for (size_t i = 1; i + 1 < 24; ++i) {
+        inked += rows[i].find("\u2584") != std::string::npos ||
+                 rows[i].find("\u2588") != std::string::npos;
+        differ += rows[i] != rows[i + 1];
+    }
+    EXPECT_GT(inked, 10u) << "lower and full blocks where the picture is dark\n" << s;
+    EXPECT_GT(differ, 10u) << "the rows differ as the picture does\n" << s;
+    t.keys("Escape");
+}
+
 // A picture is fitted anew when the terminal changes its size.
 TEST(TtyProgram, PictureFollowsTheTerminalSize)
 {

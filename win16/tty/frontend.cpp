@@ -433,12 +433,17 @@ void TtyFrontEnd::redraw_terminal()
                 attr |= A_UNDERLINE;
             // Without colours the selection and the active caption (navy) stand
             // out reversed, or a chosen entry would not show.
-            if (!colour && cl.bg == kNavy)
+            const bool picture = cl.attr & kAttrPicture;
+            if (!colour && cl.bg == kNavy && !picture)
                 attr |= A_REVERSE;
             int pair = colour ? colour_pair(cl.fg, cl.bg) : 0;
-            const char32_t ch = mark_disabled_ && (cl.attr & kAttrDim) && (cl.attr & kAttrMark)
-                                    ? disabled_mark(cl.ch)
-                                    : cl.ch;
+            char32_t ch = mark_disabled_ && (cl.attr & kAttrDim) && (cl.attr & kAttrMark)
+                              ? disabled_mark(cl.ch)
+                              : cl.ch;
+            // Without colours a picture's two pixels a cell are shown by
+            // which halves are lit.
+            if (!colour && picture)
+                ch = monochrome_cell(cl.fg, cl.bg, c, r);
             wchar_t wch[2] = {wchar_t(ch), 0};
             cchar_t cc;
             setcchar(&cc, wch, attr, 0, &pair);

@@ -722,7 +722,7 @@ void TtyFrontEnd::fit_picture(const CellRect &box, const CellRect &a, const uint
                 top = cell->bg;
             if (!has_bottom)
                 bottom = cell->bg;
-            put(col, row, U'▀', top, bottom, 0, hit);
+            put(col, row, U'▀', top, bottom, kAttrPicture, hit);
         }
 }
 
@@ -874,6 +874,23 @@ POINT TtyFrontEnd::pixel_of_cell(int col, int row) const
             return POINT{INT(cl.hit_x), INT(cl.hit_y)};
     }
     return POINT{INT(c * kCellWidth), INT(r * kCellHeight)};
+}
+
+char32_t monochrome_cell(uint32_t upper, uint32_t lower, int col, int row)
+{
+    static constexpr int kBayer[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    // A half is ink (the terminal's text colour) as far as its pixel is
+    // dark, by brightness as the eye weighs the primaries: a drawing on
+    // white stands in ink on the terminal's own background, whichever of
+    // the two is the lighter.
+    auto lit = [&](uint32_t rgb, int y) {
+        const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+        const int luma = (299 * r + 587 * g + 114 * b) / 1000;
+        return luma * 16 < kBayer[y & 3][col & 3] * 256 + 128;
+    };
+    const bool top = lit(upper, 2 * row), bottom = lit(lower, 2 * row + 1);
+    return top ? (bottom ? U'█' : U'▀') : (bottom ? U'▄' : U' ');
 }
 
 int palette_index(uint32_t rgb, ColourDepth depth)

@@ -17,7 +17,9 @@
 // the earlier folder as it was.  A scratch folder that a killed writer left
 // is removed by the next writer of the folder (or, when every file of it
 // had been written, put in place first); a folder that only looks like
-// one, without the writer's mark in it, is never touched.
+// one, without the writer's mark in it, is never touched.  One writer at a
+// time in a program: it holds the program's handlers of those signals
+// from start() until it is gone.
 #pragma once
 
 #include <cstdint>

@@ -272,7 +272,7 @@ void declare_build(CLI::App &app, Given &g)
 int run_build(Given &g)
 {
     return quorvel::build_title(g.source, g.disc, g.bitmaps.empty() ? g.source : g.bitmaps,
-                                std::cerr);
+                                std::cerr, std::cout);
 }
 
 struct Command {
@@ -318,8 +318,13 @@ const Command kCommands[] = {
      "command line or no title.",
      declare_check, run_check, true, nullptr, false, false},
     {"build", "Write a title's INDEX, dp and BOOK folders from its plain-text source",
+     "DISC gets INDEX, dp, BOOK and .quorvel-build.json, the record of what was written,\n"
+     "and only when DISC is missing, empty or holds an earlier build, whose files are\n"
+     "replaced all at once; nothing else in DISC is ever touched.\n"
      "Exit status: 0 when the title was written, 1 when it was not (the source's\n"
-     "faults are named on standard error), 2 for a wrong command line.",
+     "faults, or what stopped it, on standard error; DISC is as it was), 2 for a wrong\n"
+     "command line, 3 when DISC holds what quorvel build did not write (named on\n"
+     "standard error; nothing touched).",
      declare_build, run_build, false, nullptr, false, false},
 };
 

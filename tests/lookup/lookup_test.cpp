@@ -646,3 +646,32 @@ TEST(Lookup, TheTitlesNamesInAnyCase)
 }
 
 }  // namespace
+
+namespace {
+
+// A bitmap that the title lacks is still an illustration of the keyword:
+// both outputs name where it would be and say that it is not there.
+TEST(Lookup, AMissingBitmapIsSaidInBothOutputs)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bitmap_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(QUORVEL_TITLE, dir, fs::copy_options::recursive);
+    const fs::path bitmap = dir / "dp" / "0004" / "0004060.bmp";
+    fs::remove(bitmap);
+    const std::string args = " --system 4 --title '" + dir.string() + "' 'heart & lungs'";
+    Outcome plain = quorvel("lookup" + args);
+    Outcome json = quorvel("lookup --json" + args);
+    fs::remove_all(dir);
+    EXPECT_EQ(plain.status, 0) << plain.out;
+    EXPECT_NE(plain.out.find("\t" + bitmap.string() + " (missing)\n"), std::string::npos)
+        << plain.out;
+    ASSERT_EQ(json.status, 0) << json.out;
+    const nlohmann::json picture =
+        nlohmann::json::parse(json.out)["systems"][0]["illustrations"][0];
+    EXPECT_EQ(picture["path"], bitmap.string());
+    EXPECT_EQ(picture["exists"], false);
+    EXPECT_EQ(picture["dos_path"], "E:\\dp\\0004\\0004060.bmp");
+}
+
+}  // namespace

@@ -428,7 +428,10 @@ int main(int argc, char **argv)
     app.get_formatter()->column_width(34);
     // Our own word for what must be given, in --help as in the manual page.
     app.get_formatter()->label("REQUIRED", "(needed)");
-    app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
+    // In the program's own words, which every command's help takes.
+    app.set_help_flag("-h,--help", "print this help and end");
+    app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION,
+                         "print the program's version and end");
     app.failure_message([](const CLI::App *a, const CLI::Error &e) {
         // The command being parsed, where there is one.
         std::string command;

@@ -15,6 +15,7 @@ WIN16_WINDOW_EXPORT win16::FrontEnd *win16_window_open(const win16::FrontEndOpti
     win16::SdlFrontEnd::Options o;
     o.scale = options->scale;
     o.window = !options->offscreen;
+    o.font_dir = options->font_dir;
     if (!fe->open(o, *error)) {
         *fonts_missing = fe->fonts_missing();
         delete fe;

@@ -53,6 +53,10 @@ done
 for m in quorvel.so bitvue.so libwin16.so; do
     check "the package holds the module $m" sh -c 'ls "$1"/usr/lib/*/quorvel/"$2"' - "$root" "$m"
 done
+# The window reads the glyphs of the fonts from fonts-wine where it is
+# installed; the package carries no table of them (their rows of bits).
+check "the package carries no glyphs of the fonts" \
+    sh -c '! grep -r -a -l -E "[01]{256}" "$1/usr"' - "$root"
 for size in 16 32 48 64 128; do
     icon=$root/usr/share/icons/hicolor/${size}x$size/apps/quorvel.png
     check "the icon of ${size} px is a PNG of $size x $size" \

@@ -48,11 +48,6 @@ bool empty(const RECT &r)
     return r.right <= r.left || r.bottom <= r.top;
 }
 
-const raster::Font &font_of(bool system)
-{
-    return system ? raster::kSystemFont : raster::kDialogFont;
-}
-
 // A text ends at its first NUL, as a C string would.
 std::string_view up_to_nul(std::string_view ansi)
 {
@@ -79,7 +74,16 @@ int width_in(const raster::Font &font, std::string_view ansi)
 
 }  // namespace
 
-Raster::Raster() : frame_(size_t(kWidth) * kHeight, 0xFF000000u) {}
+Raster::Raster(std::shared_ptr<const raster::Fonts> fonts)
+    : fonts_(fonts ? std::move(fonts) : std::make_shared<const raster::Fonts>()),
+      frame_(size_t(kWidth) * kHeight, 0xFF000000u)
+{
+}
+
+const raster::Font &Raster::font_of(bool system) const
+{
+    return system ? fonts_->system : fonts_->dialog;
+}
 
 void Raster::set_clip(const RECT &clip)
 {
@@ -153,7 +157,7 @@ void Raster::draw_text(int x, int y, std::string_view ansi, bool system, uint32_
     const std::string_view text = up_to_nul(ansi);
     for (size_t i = 0; i < text.size(); ++i) {
         const raster::Glyph &g = glyph_at(font, text, i);
-        const char *bits = font.bits + g.offset;
+        const char *bits = font.bits.data() + g.offset;
         for (int gy = 0; gy < font.height && g.width > 0; ++gy)
             for (int gx = 0; gx < g.width; ++gx)
                 if (bits[gy * g.width + gx] == '1')
@@ -186,9 +190,9 @@ void Raster::draw_frame(const RECT &r, const PartInfo &info)
         const RECT bar = rect(r.left + t, r.top + t, r.right - t, r.top + t + kCaptionHeight - 1);
         fill_rgb(bar, band);
         fill_rgb(rect(bar.left, bar.bottom, bar.right, bar.bottom + 1), kBlack);
-        const int w = width_in(raster::kSystemFont, info.caption);
+        const int w = width_in(fonts_->system, info.caption);
         const int x = bar.left + (bar.right - bar.left - w) / 2;
-        const int y = bar.top + (bar.bottom - bar.top - raster::kSystemFont.height) / 2;
+        const int y = bar.top + (bar.bottom - bar.top - fonts_->system.height) / 2;
         const RECT outer = clip_;
         clip_ = intersect(outer, bar);
         draw_text(x, y, info.caption, true, active ? kWhite : kBlack);

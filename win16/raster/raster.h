@@ -8,7 +8,10 @@
 
 #include <win16/frontend.h>
 
+#include "glyphs.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace win16 {
@@ -17,7 +20,8 @@ class Raster : public FrontEnd {
 public:
     static constexpr int kWidth = 640, kHeight = 480;
 
-    Raster();
+    // Text in `fonts`; without them no text shows (nothing else needs them).
+    explicit Raster(std::shared_ptr<const raster::Fonts> fonts = nullptr);
 
     void fill(const RECT &r, COLORREF colour, const RECT &clip) override;
     void text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg, bool opaque,
@@ -39,6 +43,7 @@ public:
     bool active_is_owned() const { return active_is_owned_; }
 
 private:
+    const raster::Font &font_of(bool system) const;
     void set_clip(const RECT &clip);
     void fill_rgb(const RECT &r, uint32_t rgb);
     void frame_rgb(const RECT &r, uint32_t rgb, int thickness = 1);
@@ -54,6 +59,7 @@ private:
     void draw_scroll_bar(const RECT &r, const PartInfo &info);
     void draw_arrow(const RECT &box, bool vertical, bool forward, bool disabled);
 
+    std::shared_ptr<const raster::Fonts> fonts_;
     std::vector<uint32_t> frame_;
     RECT clip_{0, 0, kWidth, kHeight};
     bool caret_visible_ = false;

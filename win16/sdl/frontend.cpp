@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 #include <deque>
+#include <map>
+#include <memory>
 
 namespace win16 {
 
@@ -23,6 +25,32 @@ namespace {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr int kWheelLines = 3;  // as the terminal scrolls
+
+// The glyphs of the fonts in `dir`, read at the first window that needs them
+// and kept while the program runs; null with the reason in `error`.  A build
+// that carries the glyphs as a table (the web build) takes the table.
+std::shared_ptr<const raster::Fonts> fonts_in(const std::string &dir, std::string &error,
+                                              bool &missing)
+{
+    missing = false;
+#ifdef WIN16_BUILT_IN_GLYPHS
+    (void)dir;
+    (void)error;
+    return std::shared_ptr<const raster::Fonts>(&raster::built_in_fonts(), [](const auto *) {});
+#else
+    static std::map<std::string, std::shared_ptr<const raster::Fonts> > read;
+    auto &fonts = read[dir];
+    if (!fonts) {
+        auto f = std::make_shared<raster::Fonts>();
+        if (!raster::read_fonts(dir, *f, error, missing)) {
+            read.erase(dir);
+            return nullptr;
+        }
+        fonts = std::move(f);
+    }
+    return fonts;
+#endif
+}
 
 }  // namespace
 
@@ -279,8 +307,11 @@ bool SdlFrontEnd::open(const Options &options, std::string &error)
     close();
     Impl &m = *impl_;
     m.options = options;
-    m.fonts_missing = false;
-    m.raster = Raster();
+    auto fonts = fonts_in(options.font_dir.empty() ? QUORVEL_FONT_DIR : options.font_dir, error,
+                          m.fonts_missing);
+    if (!fonts)
+        return false;
+    m.raster = Raster(std::move(fonts));
     m.opened = true;
     m.scale = std::max(options.scale, 1);
     if (!options.window)

@@ -22,6 +22,7 @@ std::vector<std::string> front_end_names();
 struct FrontEndOptions {
     int scale = 0;           // the window: pixels per screen pixel; 0: the largest that fits
     bool offscreen = false;  // the window: its frame buffer only, no display and no input
+    std::string font_dir;    // the window: where its fonts are; empty: where fonts-wine has them
 };
 
 // Opens the front end `name` for a person, ready to be set with

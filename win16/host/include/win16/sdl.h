@@ -5,8 +5,8 @@
 // takes, with the same meaning).
 //
 // The raster part of the layer draws everything (the Windows 3.1 look, text
-// in the Windows bitmap fonts of Debian's fonts-wine, whose glyphs the build
-// takes from the installed fonts) into a frame of screen pixels that tests
+// in the Windows bitmap fonts of Debian's fonts-wine, whose glyphs `open`
+// reads from the installed fonts) into a frame of screen pixels that tests
 // and screen captures read back; `flush` shows it.  Without a window (`Options::
 // window` false) it only draws, for captures made without a display.
 #pragma once
@@ -24,6 +24,8 @@ public:
     struct Options {
         int scale = 0;       // pixels per screen pixel; 0: the largest that fits the display
         bool window = true;  // false: draw only, no window and no input
+        // Where the fonts are; empty: where fonts-wine installs them.
+        std::string font_dir;
     };
 
     SdlFrontEnd();
@@ -31,12 +33,13 @@ public:
     SdlFrontEnd(const SdlFrontEnd &) = delete;
     SdlFrontEnd &operator=(const SdlFrontEnd &) = delete;
 
-    // Opens the frame and, with `window`, the window.  Fails with a message
-    // for the user in `error` when no window can be opened.
+    // Reads the fonts (once in a program, for each folder) and opens the
+    // frame and, with `window`, the window.  Fails with a message for the
+    // user in `error` when the fonts are missing (naming the package that
+    // has them) or no window can be opened.
     bool open(const Options &options, std::string &error);
     void close();
-    // The last `open` failed because the fonts are missing: never now, the
-    // glyphs being built in; kept for the callers that ask.
+    // The last `open` failed because the fonts are missing.
     bool fonts_missing() const;
 
     // ---- the front-end contract ----

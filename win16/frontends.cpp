@@ -1,7 +1,7 @@
 // The front ends of this build, by name.
 #include <win16/frontends.h>
-#include <win16/tty.h>
 
+#include "terminal_library.h"
 #include "window.h"
 
 #include <cstdlib>
@@ -23,41 +23,52 @@ struct Entry {
                                       Opened &how);
 };
 
-// The window front end's library, opened at its first use and kept open
-// while the program runs (its front ends live in it); null with the reason
-// in `error` when it cannot be opened.
-void *window_library(std::string &error)
+// A front end's library (the window's, the terminal's), opened at its first
+// use and kept open while the program runs (its front ends live in it); null
+// with the reason in `error` when it cannot be opened.  Each lies beside the
+// layer's own library, wherever the program was installed.
+struct Library {
+    Library(const char *file, const char *what) : file(file), what(what) {}
+
+    const char *file;
+    const char *what;  // for messages: "the window front end"
+    void *handle = nullptr;
+    std::string why;
+    bool tried = false;
+};
+
+Library window_library{kWindowLibrary, "the window front end"};
+Library terminal_library{kTerminalLibrary, "the terminal front end"};
+
+void *opened(Library &library, std::string &error)
 {
-    static void *library = nullptr;
-    static std::string why;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        // Beside the layer's own library, wherever the program was installed.
+    if (!library.tried) {
+        library.tried = true;
         Dl_info info{};
-        std::filesystem::path file = kWindowLibrary;
+        std::filesystem::path file = library.file;
         if (dladdr(reinterpret_cast<void *>(&set_front_end), &info) && info.dli_fname)
-            file = std::filesystem::path(info.dli_fname).parent_path() / kWindowLibrary;
-        library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
+            file = std::filesystem::path(info.dli_fname).parent_path() / library.file;
+        library.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library.handle) {
             const char *e = dlerror();
-            why = "the window front end cannot be loaded: " + std::string(e ? e : file.string());
+            library.why =
+                std::string(library.what) + " cannot be loaded: " + (e ? e : file.string());
         }
     }
-    if (!library)
-        error = why;
-    return library;
+    if (!library.handle)
+        error = library.why;
+    return library.handle;
 }
 
 template <typename Function>
-Function *window_call(const char *name, std::string &error)
+Function *library_call(Library &library, const char *name, std::string &error)
 {
-    void *library = window_library(error);
-    if (!library)
+    void *handle = opened(library, error);
+    if (!handle)
         return nullptr;
-    auto *f = reinterpret_cast<Function *>(dlsym(library, name));
+    auto *f = reinterpret_cast<Function *>(dlsym(handle, name));
     if (!f)
-        error = std::string("the window front end's library has no ") + name;
+        error = std::string(library.what) + "'s library has no " + name;
     return f;
 }
 
@@ -65,7 +76,7 @@ std::unique_ptr<FrontEnd> open_window(const FrontEndOptions &options, std::strin
                                       Opened &how)
 {
     how = Opened::No;
-    auto *open = window_call<Win16WindowOpen>("win16_window_open", error);
+    auto *open = library_call<Win16WindowOpen>(window_library, "win16_window_open", error);
     if (!open)
         return nullptr;
     bool fonts_missing = false;
@@ -81,13 +92,13 @@ std::unique_ptr<FrontEnd> open_window(const FrontEndOptions &options, std::strin
 std::unique_ptr<FrontEnd> open_terminal(const FrontEndOptions &options, std::string &error,
                                         Opened &how)
 {
-    (void)options;
-    auto fe = std::make_unique<TtyFrontEnd>();
-    if (!fe->open(error)) {
-        how = Opened::No;
+    how = Opened::No;
+    auto *open = library_call<Win16TerminalOpen>(terminal_library, "win16_terminal_open", error);
+    if (!open)
         return nullptr;
-    }
-    how = Opened::Yes;
+    std::unique_ptr<FrontEnd> fe(open(&options, &error));
+    if (fe)
+        how = Opened::Yes;
     return fe;
 }
 
@@ -148,7 +159,7 @@ std::unique_ptr<FrontEnd> open_front_end(std::string_view name, std::string &err
 
 bool save_screen(FrontEnd &fe, const std::string &path, std::string &error)
 {
-    auto *save = window_call<Win16WindowSave>("win16_window_save", error);
+    auto *save = library_call<Win16WindowSave>(window_library, "win16_window_save", error);
     return save && save(&fe, &path, &error);
 }
 

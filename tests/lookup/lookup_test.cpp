@@ -131,16 +131,19 @@ TEST(Lookup, ExitStatusAndMessages)
     }
 }
 
-// SDL, and all that it pulls in, is the window's alone: a lookup without a
-// window never maps it, not even for a picture, which GDI decodes itself.
-TEST(Lookup, SdlIsLoadedOnlyForAWindow)
+// SDL, and all that it pulls in, is the window's alone, and ncursesw and
+// libsixel the terminal's: a command that shows neither never maps them, not
+// even for a picture, which GDI decodes itself.
+TEST(Lookup, FrontEndsAreLoadedOnlyWhenShown)
 {
     for (const char *args : {"lookup --system 1 oesophagus", "lookup --json xyzzy", "index he",
-                             "lookup --system 1 stomach"}) {
+                             "lookup --system 1 stomach", "--version"}) {
         SCOPED_TRACE(args);
         // The dynamic loader names each library it maps.
         Outcome r = quorvel(args, "LD_DEBUG=files ");
-        EXPECT_EQ(r.out.find("file=libSDL2"), std::string::npos) << r.out;
+        for (const char *library :
+             {"file=libSDL2", "file=libncurses", "file=libtinfo", "file=libsixel", "libwin16_"})
+            EXPECT_EQ(r.out.find(library), std::string::npos) << library << "\n" << r.out;
     }
 }
 

@@ -50,7 +50,7 @@ for f in usr/bin/quorvel usr/share/man/man1/quorvel.1.gz \
     usr/share/quorvel/title/demo.qvs; do
     check "the package holds /$f" test -s "$root/$f"
 done
-for m in quorvel.so bitvue.so libwin16.so; do
+for m in quorvel.so bitvue.so libwin16.so libwin16_window.so libwin16_terminal.so; do
     check "the package holds the module $m" sh -c 'ls "$1"/usr/lib/*/quorvel/"$2"' - "$root" "$m"
 done
 # The window reads the glyphs of the fonts from fonts-wine where it is
@@ -77,6 +77,9 @@ q=$root/usr/bin/quorvel
 check "quorvel --version names $version" sh -c '"$1" --version | grep -qF "$2"' - "$q" "$version"
 check "quorvel lookup --json finds the sample's articles for \"heart & lungs\"" \
     sh -c '"$1" lookup --json --system 4 "heart & lungs" </dev/null | grep -q "page"' - "$q"
+# (In a session of its own, so that it has no controlling terminal to take.)
+check "the installed book finds its terminal front end (without a terminal it asks for one)" \
+    sh -c 'setsid -w "$1" --ui terminal heart </dev/null 2>&1 | grep -q "this needs a terminal"' - "$q"
 check "man -l shows the installed manual page" \
     sh -c 'MANWIDTH=80 man -l "$1" 2>&1 | grep -q "quorvel lookup"' \
     - "$root/usr/share/man/man1/quorvel.1.gz"

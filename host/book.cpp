@@ -450,12 +450,14 @@ void put_rows(const std::vector<size_t> &rows, bool more, const std::vector<int>
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     book.listed = rows;
     book.listed_systems = systems;
-    // The rows' text as wide as the list shows it, the scroll bar aside.
+    // The rows' text as wide as the list shows it, with its scroll bar: the
+    // list has none while it is empty.
     RECT r;
-    GetClientRect(list, &r);
+    GetWindowRect(list, &r);
     HDC hdc = GetDC(list);
     HFONT old = hdc ? HFONT(SelectObject(hdc, book.list_font)) : 0;
-    const int width = INT(r.right - r.left) - 2;
+    const int width = INT(r.right - r.left) - 2 * INT(GetSystemMetrics(SM_CXBORDER)) -
+                      INT(GetSystemMetrics(SM_CXVSCROLL)) - 2;
     for (size_t i = 0; i < rows.size(); ++i) {
         const int system = systems.empty() ? book.index_system : systems[i];
         const std::string text = rows[i] == kNoEntry
@@ -718,7 +720,7 @@ void copy_page()
 // F1: the keys of the book, in a box.
 void show_keys()
 {
-    const std::string text = book_keys_text(0, 21, 60) + "\n" + kIndexCountsLegend;
+    const std::string text = book_keys_text(0, 21, 62) + kIndexCountsLegend;
     MessageBox(book.wnd, text.c_str(), "Keys", MB_OK | MB_ICONINFORMATION);
 }
 

@@ -14,9 +14,8 @@ constexpr int kIndexPage = 7;
 
 const BookKey kBookKeys[] = {
     {"Enter", "look the keyword up; choose a hit (OK)"},
-    {"Typing", "go to the nearest key of the index"},
     {"Up, Down, PgUp, PgDn",
-     "move in the index from the keyword",
+     "move in the index; typing finds a key",
      BookCommand::MoveInIndex,
      true,
      {{{VK_UP, VK_UP, 0, -1},
@@ -54,8 +53,7 @@ const BookKey kBookKeys[] = {
      false,
      {{{'O', 'O', kCtrl, 0}}}},
     {"F1", "show these keys", BookCommand::ShowKeys, false, {{{VK_F1, VK_F1, 0, 0}}}},
-    {"Tab, Shift+Tab", "the next, the previous control"},
-    {"Space", "press the focused button"},
+    {"Tab, Shift+Tab", "next, previous control; Space presses it"},
     {"arrows, Home, End", "move in a list; a letter jumps to it"},
     {"Escape", "clear the keyword; close a dialog"},
     {"Ctrl+Q, Alt+F4", "quit (also Ctrl+C twice)"},

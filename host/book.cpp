@@ -410,11 +410,14 @@ std::string entry_text(const IndexEntry &e, HDC hdc, int width)
     std::string text = e.key + counts;
     if (!hdc || LOWORD(GetTextExtent(hdc, text.c_str(), INT(text.size()))) <= width)
         return text;
-    constexpr char kEllipsis = '\x85';  // Windows ANSI
+    // Three dots: the window's list font has no ellipsis character.
+    constexpr const char *kEllipsis = "...";
     std::string key = e.key;
     while (!key.empty()) {
         key.pop_back();
-        text = key + kEllipsis + counts;
+        // The dots go after a letter, not after a blank.
+        const std::string kept = key.substr(0, key.find_last_not_of(' ') + 1);
+        text = kept + kEllipsis + counts;
         if (LOWORD(GetTextExtent(hdc, text.c_str(), INT(text.size()))) <= width)
             break;
     }
@@ -457,7 +460,7 @@ void put_rows(const std::vector<size_t> &rows, bool more, const std::vector<int>
     HDC hdc = GetDC(list);
     HFONT old = hdc ? HFONT(SelectObject(hdc, book.list_font)) : 0;
     const int width = INT(r.right - r.left) - 2 * INT(GetSystemMetrics(SM_CXBORDER)) -
-                      INT(GetSystemMetrics(SM_CXVSCROLL)) - 2;
+                      INT(GetSystemMetrics(SM_CXVSCROLL)) - 4;
     for (size_t i = 0; i < rows.size(); ++i) {
         const int system = systems.empty() ? book.index_system : systems[i];
         const std::string text = rows[i] == kNoEntry
@@ -1390,9 +1393,6 @@ std::optional<std::string> ansi_keyword(const std::string &utf8, std::string &wh
 
 int run_book(const BookOptions &options)
 {
-    if (options.system < 1 || options.system > kSystemCount)
-        return fail("the body system must be a number from 1 to " + std::to_string(kSystemCount) +
-                    ", not " + std::to_string(options.system));
     if (std::string why = mount_title(options.title, kDrives[0]); !why.empty())
         return fail(why);
     std::string keyword;

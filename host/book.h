@@ -9,12 +9,14 @@
 namespace quorvel {
 
 struct BookOptions {
-    std::filesystem::path title;         // the title's root folder (holds INDEX\ and DP\)
-    int system = 3;                      // body system 1 to 5 (kDefaultSystem)
-    std::optional<std::string> keyword;  // UTF-8; given: open the dialog at once
-    std::filesystem::path module_dir;    // where quorvel.so and bitvue.so are
-    std::string ui;  // "window", "terminal"; empty: QUORVEL_UI, else the default
-    int scale = 0;   // the window's pixels per screen pixel; 0: what fits
+    std::filesystem::path title;  // the title's root folder (holds INDEX\ and DP\)
+    int system =
+        3;  // body system 1 to kSystemCount (kDefaultSystem), as the command line parsed it
+    // UTF-8, checked by the command line; given: open the dialog at once
+    std::optional<std::string> keyword;
+    std::filesystem::path module_dir;  // where quorvel.so and bitvue.so are
+    std::string ui;                    // "window", "terminal"; empty: QUORVEL_UI, else the default
+    int scale = 0;                     // the window's pixels per screen pixel; 0: what fits
 };
 
 // Runs the book on the front end that `ui` (or QUORVEL_UI) names, or on the

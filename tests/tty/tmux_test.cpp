@@ -664,8 +664,8 @@ TEST(TtyProgram, InteractiveBook)
         // counts still show.
         {
             {"", "● Nervous"},
-            {"a u t o n", "autonomic nervous"},
-            {"", "…  1a"},
+            {"a u t o n", "autonomic nervou"},
+            {"", "...  1a"},
             {"C-q", "STATUS=0"},
         },
     };
@@ -978,6 +978,8 @@ TEST(TtyTerminal, KeysFromTheTerminal)
         {"M-Left", "key 25 ch 00 alt"},
         {"M-Right", "key 27 ch 00 alt"},
         {"C-Left", "key 25 ch 00 ctrl"},
+        // The book's Ctrl+O: a key with Ctrl, no character.
+        {"C-o", "key 4F ch 00 ctrl"},
         {"S-Up", "key 26 ch 00 shift"},
         {"-H 1b 1b 5b 44", "key 25 ch 00 alt"},
         {"-H 1b 1b 4f 43", "key 27 ch 00 alt"},

@@ -1349,8 +1349,7 @@ void run_message_loop()
 // The book on its front end, with the module loaded: the keyword given
 // looked up (`given`), or the book's own window until the user quits.
 // Returns 0, or 2 with what went wrong in `why`.
-int run_on_front_end(const BookOptions &options, const std::string &keyword, GivenLookup &given,
-                     std::string &why)
+int run_on_front_end(const BookOptions &options, GivenLookup &given, std::string &why)
 {
     FrontEndHold front_end;
     if (why = open_front_end(options, front_end); !why.empty())
@@ -1364,29 +1363,12 @@ int run_on_front_end(const BookOptions &options, const std::string &keyword, Giv
         return 2;
     }
     if (options.keyword)
-        given = look_up_given(wnd, options.system, keyword);
+        given = look_up_given(wnd, options.system, *options.keyword);
     else
         run_message_loop();
     if (book.wnd)
         DestroyWindow(book.wnd);
     return 0;
-}
-
-// The keyword as the module takes it (Windows ANSI), or why it cannot be.
-std::optional<std::string> ansi_keyword(const std::string &utf8, std::string &why)
-{
-    size_t bad = 0;
-    auto ansi = win16::cp1252::from_utf8(utf8, &bad);
-    if (!ansi)
-        why = "the keyword holds a character that the title cannot have (at byte " +
-              std::to_string(bad) + ")";
-    else if (ansi->empty())
-        why = "the keyword is empty";
-    else if (ansi->size() >= kKeywordSize)
-        why = "the keyword is longer than " + std::to_string(kKeywordSize - 1) + " characters";
-    else
-        return ansi;
-    return std::nullopt;
 }
 
 }  // namespace
@@ -1395,19 +1377,11 @@ int run_book(const BookOptions &options)
 {
     if (std::string why = mount_title(options.title, kDrives[0]); !why.empty())
         return fail(why);
-    std::string keyword;
-    if (options.keyword) {
-        std::string why;
-        auto ansi = ansi_keyword(*options.keyword, why);
-        if (!ansi)
-            return fail(why);
-        keyword = *ansi;
-    }
     start_title(options.title, kDrives[0]);
     book.system = options.system;
     std::string why;
     GivenLookup given;
-    const int status = run_on_front_end(options, keyword, given, why);
+    const int status = run_on_front_end(options, given, why);
     // Said once the terminal is the shell's again.
     if (!why.empty())
         return fail(why);

@@ -12,7 +12,8 @@ struct BookOptions {
     std::filesystem::path title;  // the title's root folder (holds INDEX\ and DP\)
     int system =
         3;  // body system 1 to kSystemCount (kDefaultSystem), as the command line parsed it
-    // UTF-8, checked by the command line; given: open the dialog at once
+    // Windows ANSI, as the command line checked it (check_word); given: open
+    // the dialog at once
     std::optional<std::string> keyword;
     std::filesystem::path module_dir;  // where quorvel.so and bitvue.so are
     std::string ui;                    // "window", "terminal"; empty: QUORVEL_UI, else the default

@@ -259,6 +259,12 @@ TEST(TtyProgram, OutputCapturedByTheShell)
     ASSERT_TRUE(t.wait_for("Zavizur ed aza Didez Adoz")) << t.screen();
     t.keys("Down Enter");
     EXPECT_TRUE(t.wait_for("ID=4028")) << t.screen();
+    // A keyword with an accent reaches the module in the title's characters.
+    Tmux accented;
+    accented.start("id=$(" + program() + " --system 2 pétrissage); echo ID=$id");
+    ASSERT_TRUE(accented.wait_for("Topic:  pétrissage")) << accented.screen();
+    accented.keys("Down Enter");
+    EXPECT_TRUE(accented.wait_for("ID=2027")) << accented.screen();
 }
 
 // With a keyword, only a chosen page's id goes to the output: a hit list

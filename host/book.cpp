@@ -64,9 +64,10 @@ constexpr int kDigitPictures = 9;
 
 // What the user saw of a lookup: the module ends a keyword without hits at
 // once with a beep, and the book says so rather than that no page was chosen.
-// The hit list that ends without a page while none of its hits is
-// selected was most likely left with Enter by a user who thought the first
-// hit chosen: the book then says how to choose one.
+// A hit list that ends without a page while none of its hits is selected
+// was most likely left with Enter by a user who thought the first hit
+// chosen (the module's dialog opens with none selected and then ends with
+// 0): the book then says how to choose one.
 struct LookupWatch : win16::Journal {
     bool dialog = false, message = false, unselected = false;
     void dialog_shown(HWND, LPCSTR) override { dialog = true; }
@@ -86,8 +87,9 @@ constexpr const char *kNoPageChosen = "No page chosen: pick a hit (arrows or a c
 std::string disc_path(std::string_view rest);
 
 // DISPLAYDIALOG; `nothing_found` tells that it ended with no dialog and no
-// message for the user.
-int display(HWND wnd, int system, LPSTR keyword, bool &nothing_found, bool &unchosen);
+// message for the user, `unselected` that its hit list ended with no page
+// and none of its hits selected.
+int display(HWND wnd, int system, LPSTR keyword, bool &nothing_found, bool &unselected);
 
 // The viewer's one call, as the module calls it.
 constexpr WORD kShowBitmapOrdinal = 4;
@@ -97,9 +99,9 @@ struct Page {
     std::string heading, text;  // Windows ANSI
 };
 
-// The index's list after F2 when the checked body system has no key that
-// holds the text: the other body systems' keys that do, under a row that
-// names each body system.
+// No entry of an index: the index's list after F2, when the checked body
+// system has no key that holds the text, shows the other body systems' keys
+// that do, under a row (of no entry) that names each body system.
 constexpr size_t kNoEntry = size_t(-1);
 
 // A page turned to, and the keyword and body system that led to it: the
@@ -905,6 +907,8 @@ struct Asked {
 Asked asked;
 
 enum : INT { IDC_FOLDER = 300 };
+// The longest folder that the box takes, with its terminating NUL.
+constexpr size_t kFolderSize = 1024;
 constexpr char kAskClass[] = "QuorvelOpenTitle";
 
 LRESULT FAR PASCAL ask_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -913,7 +917,7 @@ LRESULT FAR PASCAL ask_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_COMMAND:
         switch (GET_WM_COMMAND_ID(wp, lp)) {
         case IDOK: {
-            char text[PATHSIZE * 4];
+            char text[kFolderSize];
             GetDlgItemText(wnd, IDC_FOLDER, text, sizeof(text));
             asked.text = text;
             asked.ok = true;
@@ -943,9 +947,11 @@ std::optional<std::string> ask_for_folder()
     if (!ask)
         return std::nullopt;
     child(ask, "Static", "The title's folder (it holds INDEX):", SS_LEFT, 8, 8, 360, 16, -1);
-    HWND field = child(ask, "Edit", shown_name(book.title).c_str(),
-                       WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 8, 28, 360, 18, IDC_FOLDER);
-    SendMessage(field, EM_LIMITTEXT, PATHSIZE * 4 - 1, 0);
+    // The current title's folder, where the code page has its name.
+    const std::string current = win16::cp1252::from_utf8(book.title.string()).value_or("");
+    HWND field = child(ask, "Edit", current.c_str(), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 8, 28,
+                       360, 18, IDC_FOLDER);
+    SendMessage(field, EM_LIMITTEXT, kFolderSize - 1, 0);
     child(ask, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 216, 60, 72, 22, IDOK);
     child(ask, "Button", "Cancel", WS_TABSTOP | BS_PUSHBUTTON, 296, 60, 72, 22, IDCANCEL);
     EnableWindow(book.wnd, FALSE);

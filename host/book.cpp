@@ -336,59 +336,6 @@ std::string titles_of(const std::vector<int> &systems)
     return text;
 }
 
-// A keyword without hits: where else the title has it, or the nearest keys
-// of the whole title and the body systems that have each; F3 looks up the
-// first of them where it is.
-void show_miss()
-{
-    const std::string typed = typed_key(field_text());
-    const std::string keyword = index::lowered(typed);
-    std::string found;
-    book.suggested = 0;
-    book.suggested_key = typed;
-    for (int s = 1; s <= kSystemCount; ++s) {
-        if (s == book.system)
-            continue;
-        KeywordHits h = index_of(s).hits(keyword);
-        if (!h.any())
-            continue;
-        if (!book.suggested)
-            book.suggested = s;
-        found += (found.empty() ? "" : "; ") + system_title(s) + " (" + hits_text(h) + ")";
-    }
-    std::string heading = "Nothing in " + system_title(book.system) + ".";
-    if (!found.empty()) {
-        show_heading(heading, "Found in " + found + ".\r\n\r\nF3 looks it up in " +
-                                  system_title(book.suggested) + ".");
-        return;
-    }
-    // std::map orders std::string by unsigned bytes, the title's order.
-    std::map<std::string, std::vector<int>> where;
-    for (int s = 1; s <= kSystemCount; ++s)
-        for (const IndexEntry &e : index_of(s).entries())
-            where[e.key].push_back(s);
-    std::vector<std::string> keys;
-    keys.reserve(where.size());
-    for (const auto &[key, systems] : where)
-        keys.push_back(key);
-    std::string near;
-    for (const std::string &key : nearest_keys(keys, keyword)) {
-        const std::vector<int> &systems = where[key];
-        if (!book.suggested) {
-            book.suggested = systems.front();
-            book.suggested_key = key;
-        }
-        near += (near.empty() ? "" : ", ") + key + " (in " + titles_of(systems) + ")";
-    }
-    if (near.empty()) {
-        show_heading(heading, "No body system has this keyword.");
-        return;
-    }
-    show_heading(heading, "No body system has this keyword. The nearest: " + near +
-                              ".\r\n\r\nF3 looks up " + book.suggested_key + " in " +
-                              system_title(book.suggested) + ".");
-}
-
 // What a key holds in a body system: "2a 1i g" (two articles, one
 // illustration, a glossary definition).
 std::string counts_text(const KeywordHits &h)
@@ -553,7 +500,7 @@ void follow_typing()
 // view of the keys that hold it, to those keys.
 void field_changed()
 {
-    if (book.filtered)
+    if (book.filtered || !book.listed_systems.empty())
         fill_index();
     else
         follow_typing();
@@ -586,6 +533,109 @@ void put_rows_elsewhere(const std::string &typed)
         more = more || x.containing_more();
     }
     put_rows(rows, more, systems);
+}
+
+// The entry of `key` (Windows ANSI) in an index, or kNoEntry.
+size_t entry_of(KeywordIndex &x, const std::string &key)
+{
+    const KeywordIndex::Nearest n = x.nearest(key);
+    if (n.at < x.entries().size() &&
+        index::lowered(x.entries()[n.at].key) == index::lowered(typed_key(key)))
+        return n.at;
+    return kNoEntry;
+}
+
+// After a miss the index lists the keys that the heading offers, under the
+// body system of each, the one that F3 looks up selected: Enter or a
+// double click looks up the one selected where it is.  Typing gives the
+// index back.
+void list_offered(const std::vector<std::pair<int, std::string>> &offered, const char *label)
+{
+    std::vector<size_t> rows;
+    std::vector<int> systems;
+    INT chosen = LB_ERR;
+    for (int s = 1; s <= kSystemCount; ++s) {
+        bool named = false;
+        for (const auto &[system, key] : offered) {
+            const size_t entry = system == s ? entry_of(index_of(s), key) : kNoEntry;
+            if (entry == kNoEntry)
+                continue;
+            if (!named) {
+                rows.push_back(kNoEntry);
+                systems.push_back(s);
+                named = true;
+            }
+            if (s == book.suggested && key == book.suggested_key)
+                chosen = INT(rows.size());
+            rows.push_back(entry);
+            systems.push_back(s);
+        }
+    }
+    if (rows.empty())
+        return;
+    put_rows(rows, false, systems);
+    SetDlgItemText(book.wnd, IDC_KEYLABEL, label);
+    select_row(chosen == LB_ERR ? key_row(0, 1) : chosen, true);
+    book.moved = false;
+}
+
+// A keyword without hits: where else the title has it, or the nearest keys
+// of the whole title and the body systems that have each; F3 looks up the
+// first of them where it is, and the index lists them.
+void show_miss()
+{
+    const std::string typed = typed_key(field_text());
+    const std::string keyword = index::lowered(typed);
+    std::string found;
+    std::vector<std::pair<int, std::string>> offered;
+    book.suggested = 0;
+    book.suggested_key = typed;
+    for (int s = 1; s <= kSystemCount; ++s) {
+        if (s == book.system)
+            continue;
+        KeywordHits h = index_of(s).hits(keyword);
+        if (!h.any())
+            continue;
+        if (!book.suggested)
+            book.suggested = s;
+        offered.emplace_back(s, typed);
+        found += (found.empty() ? "" : "; ") + system_title(s) + " (" + hits_text(h) + ")";
+    }
+    std::string heading = "Nothing in " + system_title(book.system) + ".";
+    if (!found.empty()) {
+        show_heading(heading, "Found in " + found + ".\r\n\r\nF3 looks it up in " +
+                                  system_title(book.suggested) + ".");
+        list_offered(offered, "Found in:");
+        return;
+    }
+    // std::map orders std::string by unsigned bytes, the title's order.
+    std::map<std::string, std::vector<int>> where;
+    for (int s = 1; s <= kSystemCount; ++s)
+        for (const IndexEntry &e : index_of(s).entries())
+            where[e.key].push_back(s);
+    std::vector<std::string> keys;
+    keys.reserve(where.size());
+    for (const auto &[key, systems] : where)
+        keys.push_back(key);
+    std::string near;
+    for (const std::string &key : nearest_keys(keys, keyword)) {
+        const std::vector<int> &systems = where[key];
+        if (!book.suggested) {
+            book.suggested = systems.front();
+            book.suggested_key = key;
+        }
+        near += (near.empty() ? "" : ", ") + key + " (in " + titles_of(systems) + ")";
+        for (int s : systems)
+            offered.emplace_back(s, key);
+    }
+    if (near.empty()) {
+        show_heading(heading, "No body system has this keyword.");
+        return;
+    }
+    show_heading(heading, "No body system has this keyword. The nearest: " + near +
+                              ".\r\n\r\nF3 looks up " + book.suggested_key + " in " +
+                              system_title(book.suggested) + ".");
+    list_offered(offered, "Nearest:");
 }
 
 // The list shows the index of the checked body system, every key or those
@@ -676,7 +726,8 @@ std::string keyword_to_look_up()
 {
     const std::string typed = field_text();
     if (const std::string *key = selected_key())
-        if (book.moved || book.filtered || shown_index().nearest(typed).begins)
+        if (book.moved || book.filtered || !book.listed_systems.empty() ||
+            shown_index().nearest(typed).begins)
             return *key;
     return typed;
 }

@@ -636,6 +636,21 @@ TEST(TtyProgram, InteractiveBook)
             {"", "● Musculoskeletal"},
             {"C-q", "STATUS=0"},
         },
+        // The index lists what a miss offers under the body system of each,
+        // and Enter looks the one selected up there; typing gives the index
+        // back.
+        {
+            {"", "● Nervous"},
+            {"h e a r t Enter", "Found in:      heart"},
+            {"", "Respiratory:"},
+            {"h", "Keyword:       h "},
+            {"", "Respiratory:", false},
+            {"BSpace m u s l e Enter", "Nearest:       musle"},
+            {"", "Musculoskeletal:"},
+            {"Enter", "Topic:  muscle"},
+            {"Escape", "● Musculoskeletal"},
+            {"C-q", "STATUS=0"},
+        },
         // After Back, and after a lookup left without a choice, the keyword
         // field shows the keyword of the page shown.
         {

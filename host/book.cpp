@@ -776,7 +776,7 @@ void copy_page()
 // F1: the keys of the book, in a box.
 void show_keys()
 {
-    const std::string text = book_keys_text(0, 21, 62) + kIndexCountsLegend;
+    const std::string text = book_keys_text(0, 0, 62) + kIndexCountsLegend;
     MessageBox(book.wnd, text.c_str(), "Keys", MB_OK | MB_ICONINFORMATION);
 }
 

@@ -89,7 +89,7 @@ std::vector<std::string> lines_of(const std::string &text)
 // 80 x 24 terminal; --help wraps at 80 columns.
 TEST(BookKeys, TextFitsTheBoxAndTheHelp)
 {
-    const std::vector<std::string> box = lines_of(quorvel::book_keys_text(0, 21, 62));
+    const std::vector<std::string> box = lines_of(quorvel::book_keys_text(0, 0, 62));
     EXPECT_EQ(box.size(), quorvel::book_keys().size());
     EXPECT_LE(box.size() + 1, 14u);
     for (const std::string &line : box)
@@ -115,6 +115,16 @@ TEST(BookKeys, NarrowColumnsWrap)
         }
     }
     EXPECT_NE(std::find(lines.begin(), lines.end(), " Alt+Left, Alt+Right"), lines.end());
+}
+
+// Without a column, each key's line reads "keys: what they do".
+TEST(BookKeys, WithoutAColumnKeysThenWhatTheyDo)
+{
+    const std::vector<std::string> lines = lines_of(quorvel::book_keys_text(0, 0, 62));
+    ASSERT_EQ(lines.size(), quorvel::book_keys().size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i],
+                  std::string(quorvel::book_keys()[i].keys) + ": " + quorvel::book_keys()[i].does);
 }
 
 }  // namespace

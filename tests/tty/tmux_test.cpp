@@ -572,7 +572,7 @@ TEST(TtyProgram, InteractiveBook)
         // F1 shows the keys in a box; Enter closes it.
         {
             {"", "● Nervous"},
-            {"F1", "Ctrl+Q, Alt+F4       quit"},
+            {"F1", "Ctrl+Q, Alt+F4: quit"},
             {"Enter", "Ctrl+Q, Alt+F4", false},
             {"C-q", "STATUS=0"},
         },

@@ -9,6 +9,7 @@
 #include "keywords.h"
 #include "systems.h"
 #include "title_index.h"
+#include "visible.h"
 
 #include <windows.h>
 #include <windowsx.h>
@@ -919,7 +920,7 @@ std::string mount_title(const std::filesystem::path &folder, char drive)
 {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
-        return "no title at " + folder.string() +
+        return "no title at " + visible(folder.string()) +
                (std::filesystem::exists(folder, ec) ? " (it is not a folder)"
                                                     : " (no such folder)");
     const std::optional<std::filesystem::path> before = win16::dos::mounted_folder(drive);
@@ -930,7 +931,7 @@ std::string mount_title(const std::filesystem::path &folder, char drive)
         win16::dos::mount(drive, *before);
     else
         win16::dos::unmount(drive);
-    return "no title at " + folder.string() + " (it has no INDEX\\mapfile)";
+    return "no title at " + visible(folder.string()) + " (it has no INDEX\\mapfile)";
 }
 
 // The book starts on the title mounted as `drive`: its pages, no page read

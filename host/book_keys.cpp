@@ -28,7 +28,7 @@ const BookKey kBookKeys[] = {
      false,
      {{{VK_F2, VK_F2, 0, 0}}}},
     {"F3",
-     "after a miss, look where it is",
+     "after a miss, look up what it offers",
      BookCommand::LookWhereFound,
      false,
      {{{VK_F3, VK_F3, 0, 0}}}},

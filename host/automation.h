@@ -22,6 +22,11 @@ public:
     // Answers the message box whose modal loop runs, if one does: the key
     // that the script queued for it (also given in `key`), or else Enter.
     bool answer_message_box(std::string &key);
+    bool answer_message_box()
+    {
+        std::string key;
+        return answer_message_box(key);
+    }
     // `answer KEY`: the next message box gets this key before its Enter.
     void answer_next_box(const std::string &key) { answers_.push_back(key); }
     // Closes the viewer's picture when it shows; false when none does.

@@ -349,7 +349,8 @@ const std::vector<Made> &made()
          {}},
         {"keys_popup",
          "call 3 big E:\\INDEX\\\n glossary\n key down\n key end\n key home\n key tab\n key "
-         "shift-tab\n key pagedown\n key x\n key escape\n key enter\n popup close\n",
+         "shift-tab\n key pagedown\n key pageup\n key right\n key left\n key up\n key space\n key "
+         "alt-o\n key x\n key escape\n key enter\n popup close\n",
          {}},
         {"keys_accented",
          "call 3 accents E:\\INDEX\\\n key \u00e9\n key \u00e9\n key \u00e9\n key enter\n",

@@ -427,6 +427,10 @@ std::string newer_source()
         std::string entry;
         while (std::getline(sources, entry, ',')) {
             const fs::path p = fs::path(QUORVEL_SOURCE_DIR) / entry;
+            if (!fs::exists(p, ec)) {
+                return "its source list (tests/wine/CMakeLists.txt) names " + p.string() +
+                       ", which is gone";
+            }
             std::vector<fs::path> files{p};
             if (fs::is_directory(p, ec)) {
                 for (const auto &e : fs::recursive_directory_iterator(p, ec)) {

@@ -201,9 +201,7 @@ bool press_mnemonic(HWND dlg, char ch)
 
 bool is_push_button_control(HWND hwnd)
 {
-    char cls[16];
-    GetClassName(hwnd, cls, sizeof(cls));
-    return lstrcmpi(cls, "Button") == 0 && is_push_button(style_of(hwnd));
+    return is_class(hwnd, "Button") && is_push_button(style_of(hwnd));
 }
 
 // As on Windows, a push button that has the focus looks like the default

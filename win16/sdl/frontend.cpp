@@ -176,6 +176,11 @@ void SdlFrontEnd::Impl::decode_key(const SDL_KeyboardEvent &k)
         pending.push_back(InputEvent{InputEvent::Quit});
         return;
     }
+    // Ctrl+O is a key with Ctrl, as the terminal gives it.
+    if (ctrl && sym == SDLK_o) {
+        push_key('O', 0, false, true, alt);
+        return;
+    }
     if (sym == SDLK_ESCAPE) {
         push_escape(pending, raster.active_is_dialog(), raster.active_is_owned());
         return;

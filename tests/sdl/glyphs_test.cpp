@@ -138,6 +138,9 @@ class MissingFonts : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(MissingFonts, TheWindowNamesThePackage)
 {
+#ifdef WIN16_BUILT_IN_GLYPHS
+    GTEST_SKIP() << "this build's window draws from the glyphs built in, not the installed fonts";
+#endif
     const fs::path dir = fs::temp_directory_path() / ("missing-fonts-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -70,11 +70,8 @@ std::string some_of(const std::vector<std::string> &items)
 // One file that the module reads, as found under the title.
 struct IndexFile {
     index::FoundFile found;  // where it is, and the name the module asks for
-    // All of it, read once; apart, so that the lines' views stay valid as the
-    // file is moved.
-    std::unique_ptr<const std::string> bytes = std::make_unique<const std::string>();
-    bool read = false;        // it is there and could be read
-    std::vector<Line> lines;  // its lines as its reader splits them
+    bool read = false;       // it is there and could be read to its end
+    size_t lines = 0;        // its lines as its reader splits them
 };
 
 // The link line that names an illustration id first, where the findings of
@@ -84,22 +81,49 @@ struct ImageUse {
     size_t line;
 };
 
+// What the rules of the keys keep of one file while it is read: the keys
+// that are higher than every key before them (in a sorted file, every key)
+// in one run of bytes, and the others apart.
+struct KeyState {
+    struct Record {
+        size_t at;  // in `bytes`
+        size_t size;
+        size_t line;
+    };
+    std::string bytes;
+    std::vector<Record> records;  // ascending: the first line at which a search stops is one
+    std::unordered_map<std::string, size_t> strays;  // the other keys, by their first line
+    // By the line of the record that hides them: its key, and what it hides.
+    std::map<size_t, std::pair<std::string, std::vector<std::string>>> hidden;
+    std::string previous;
+    size_t previous_line = 0;
+
+    std::string_view key(const Record &r) const { return {bytes.data() + r.at, r.size}; }
+    std::string_view highest() const
+    {
+        return records.empty() ? std::string_view() : key(records.back());
+    }
+};
+
 struct Checker {
     index::TitleFolder folder;           // the title, names found as on the drive
     std::string prefix;                  // the index folder the module will be given
     CheckReport report;                  // the findings so far
+    std::vector<int> phases;             // for each finding, the pass that found it
+    int phase = 0;                       // the pass under way, by which a line's findings go
     std::map<std::string, size_t> rank;  // the files in the order they were opened
 
-    IndexFile mapfile;                     // the article map
-    std::vector<bool> selected;            // its lines that an article id selects
-    IndexFile imgtit;                      // the illustration map
-    std::vector<index::ImageLine> images;  // its lines' ids and titles, in file order
-    std::set<IDNUM> image_ids;             // every id it has
-    bool images_ascend = true;             // its ids ascend, so a pass can be searched
-    std::map<IDNUM, ImageUse> bitmaps;     // every illustration id a link line names
+    IndexFile mapfile;                  // the article map
+    std::vector<bool> paged;            // its lines that have a page id
+    std::vector<bool> selected;         // its lines that an article id selects
+    IndexFile imgtit;                   // the illustration map
+    std::vector<IDNUM> images;          // its lines' ids, in file order
+    std::vector<bool> image_ids;        // every id it has, by id + 32768
+    bool images_ascend = true;          // its ids ascend, so a pass can be searched
+    std::map<IDNUM, ImageUse> bitmaps;  // every illustration id a link line names
 
     Checker(const std::filesystem::path &title, std::string prefix_)
-        : folder(title, index_folder(prefix_)), prefix(std::move(prefix_))
+        : folder(title, index_folder(prefix_)), prefix(std::move(prefix_)), image_ids(65536)
     {
     }
 
@@ -116,16 +140,20 @@ struct Checker {
     {
         rank.emplace(file, rank.size());
         report.findings.push_back({file, line, level, std::move(text)});
+        phases.push_back(phase);
     }
 
-    // Finds and reads one index file; the findings that concern the file as
-    // a whole go with it.
-    IndexFile open(std::string_view name, bool text_mode, const char *missing)
+    // Finds one index file and reads it as a stream, line by line: the
+    // findings of its bytes first, then `each` for the line.  The findings
+    // that concern the file as a whole go with it.
+    template <class Each>
+    IndexFile read(std::string_view name, bool text_mode, const char *missing, Each each)
     {
         IndexFile file;
         file.found = folder.index_file(name);
         const std::string &where = file.found.on_disc;
         rank.emplace(where, rank.size());
+        phase = 0;
         std::string path = prefix + std::string(name);
         if (path.size() > index::kMaxPath)
             add(where, 0, Finding::Error,
@@ -141,140 +169,171 @@ struct Checker {
             add(where, 0, Finding::Note,
                 "the module asks for " + file.found.asked +
                     ": names on the disc are found without regard to case");
-        auto bytes = index::read_bytes(*file.found.path);
-        if (!bytes) {
-            add(where, 0, Finding::Error,
-                std::string("cannot be read: the module says \"") + missing + "\"");
+        index::LineReader reader(*file.found.path, text_mode);
+        size_t lone_lf = 0;
+        Line last;
+        for (Line line; reader.next(line);) {
+            phase = 0;
+            check_bytes(where, line, lone_lf);
+            each(where, line);
+            last = line;
+            file.lines = line.number;
+        }
+        phase = 0;
+        if (!reader.ok()) {
+            if (reader.refused())
+                add(where, 0, Finding::Error,
+                    "cannot be read (it " + reader.failed() + "): the module says \"" + missing +
+                        "\"");
+            else
+                add(where, 0, Finding::Error,
+                    "it " + reader.failed() + ": it is not checked beyond line " +
+                        std::to_string(file.lines));
             return file;
         }
-        file.bytes = std::make_unique<const std::string>(std::move(*bytes));
         file.read = true;
-        file.lines = text_mode ? index::text_lines(*file.bytes) : index::binary_lines(*file.bytes);
-        check_bytes(file, text_mode);
-        return file;
-    }
-
-    // Line ends, the end-of-file byte and the bytes of the code page.
-    void check_bytes(const IndexFile &file, bool text_mode)
-    {
-        const std::string &where = file.found.on_disc;
-        size_t lone_lf = 0;
-        for (const Line &line : file.lines) {
-            if (line.end == Line::Lf && lone_lf++ == 0)
-                add(where, line.number, Finding::Note,
-                    "the line ends in a lone LF, which the module takes as a line end; the "
-                    "format's is CR LF");
-            if (size_t cr = line.text.find('\r'); cr != std::string_view::npos)
-                add(where, line.number, Finding::Error,
-                    "a lone CR is no line end to the module: what follows it is read as the "
-                    "rest of this line");
-            for (unsigned char c : line.text) {
-                if (c >= 0x80 && c <= 0x9F && win16::cp1252::to_unicode(c) == c) {
-                    add(where, line.number, Finding::Note,
-                        "the byte " + hex_byte(c) + " is not a character of Windows 1252");
-                    break;
-                }
-            }
-        }
         if (lone_lf > 1)
             add(where, 0, Finding::Note,
                 plural(lone_lf, "line ends", "lines end") + " in a lone LF");
-        if (!file.lines.empty() && file.lines.back().end == Line::None)
-            add(where, file.lines.back().number, Finding::Note, "the last line has no line end");
-        size_t eof = file.bytes->find('\x1A');
-        if (text_mode && eof != std::string::npos) {
-            size_t line = file.lines.size() +
-                          (file.lines.empty() || file.lines.back().end != Line::None ? 1 : 0);
-            std::string_view after = std::string_view(*file.bytes).substr(eof + 1);
-            if (after.find_first_not_of("\r\n\x1A") == std::string_view::npos)
+        if (file.lines && last.end == Line::None)
+            add(where, last.number, Finding::Note, "the last line has no line end");
+        if (reader.ctrl_z()) {
+            size_t line = file.lines + (file.lines == 0 || last.end != Line::None ? 1 : 0);
+            if (reader.only_line_ends_after())
                 add(where, line, Finding::Note,
                     "a byte 0x1A ends the file for the module; nothing but line ends follows it");
             else
                 add(where, line, Finding::Error,
                     "a byte 0x1A ends the file for the module: nothing after it is ever read");
         }
+        return file;
     }
 
-    // The rules of the keys, which the link and glossary files share.  Gives,
-    // for each line, whether the module can find it by its own key.
-    void check_keys(const IndexFile &file, std::vector<index::KeyLine> &keys)
+    // Line ends and the bytes of the code page.
+    void check_bytes(const std::string &where, const Line &line, size_t &lone_lf)
     {
-        const std::string &where = file.found.on_disc;
-        std::unordered_map<std::string_view, size_t> first;
-        first.reserve(file.lines.size());
-        // The keys that are higher than every key before them: the first
-        // line at which the search for a key stops is one of them.
-        std::vector<std::pair<std::string_view, size_t>> records;
-        std::map<size_t, std::vector<std::string>> hidden;  // by the line that hides them
-        std::string_view previous;
-        size_t previous_line = 0;
-
-        keys.clear();
-        keys.reserve(file.lines.size());
-        for (const Line &line : file.lines) {
-            keys.push_back(index::split_key(line.text));
-            const index::KeyLine &k = keys.back();
-            size_t bytes = line.text.size() + (line.end == Line::CrLf ? 2
-                                               : line.end == Line::Lf ? 1
-                                                                      : 0);
-            if (bytes > index::kMaxLinkLine)
+        if (line.end == Line::Lf && lone_lf++ == 0)
+            add(where, line.number, Finding::Note,
+                "the line ends in a lone LF, which the module takes as a line end; the "
+                "format's is CR LF");
+        if (size_t cr = line.text.find('\r'); cr != std::string_view::npos)
+            add(where, line.number, Finding::Error,
+                "a lone CR is no line end to the module: what follows it is read as the "
+                "rest of this line");
+        for (unsigned char c : line.text) {
+            if (c >= 0x80 && c <= 0x9F && win16::cp1252::to_unicode(c) == c) {
                 add(where, line.number, Finding::Note,
-                    "the line has " + std::to_string(bytes) + " bytes, more than the " +
-                        std::to_string(index::kMaxLinkLine) +
-                        " that the reader's buffer holds: the module reads it on in pieces");
-            if (k.key.empty()) {
-                add(where, line.number, Finding::Note,
-                    "a line without a key: the module passes over it");
-                continue;
+                    "the byte " + hex_byte(c) + " is not a character of Windows 1252");
+                break;
             }
-            std::string key = quoted(k.key);
-            if (index::lowered(k.key) != k.key)
-                add(where, line.number, Finding::Error,
-                    "key " + key +
-                        " holds capitals: the keyword is lowered before it is "
-                        "compared, so it never equals this key");
-            if (k.key.front() == ' ' || k.key.front() == '\t')
-                add(where, line.number, Finding::Error,
-                    "key " + key + " begins with a blank: the lowered keyword never equals it");
-            if (k.key.back() == ' ' || k.key.back() == '\t')
-                add(where, line.number, Finding::Error,
-                    "key " + key + " ends with a blank: the lowered keyword never equals it");
-            if (k.key.size() > index::kMaxKeyword)
-                add(where, line.number, Finding::Error,
-                    "key " + key + " is longer than the " + std::to_string(index::kMaxKeyword) +
-                        " characters of a keyword: it is never found");
+        }
+    }
 
-            auto [it, fresh] = first.emplace(k.key, line.number);
-            if (!fresh)
+    // The rules of the keys, which the link and glossary files share, for
+    // one line.  Gives the line's key and rest; an empty key means that the
+    // module passes the line by.
+    index::KeyLine check_key(const std::string &where, KeyState &state, const Line &line)
+    {
+        phase = 1;
+        index::KeyLine k = index::split_key(line.text);
+        size_t bytes = line.text.size() + (line.end == Line::CrLf ? 2
+                                           : line.end == Line::Lf ? 1
+                                                                  : 0);
+        if (bytes > index::kMaxLinkLine)
+            add(where, line.number, Finding::Note,
+                "the line has " + std::to_string(bytes) + " bytes, more than the " +
+                    std::to_string(index::kMaxLinkLine) +
+                    " that the reader's buffer holds: the module reads it on in pieces");
+        if (k.key.empty()) {
+            add(where, line.number, Finding::Note,
+                "a line without a key: the module passes over it");
+            return k;
+        }
+        // The key is quoted only for a finding.
+        auto key = [&] { return quoted(k.key); };
+        if (index::lowered(k.key) != k.key)
+            add(where, line.number, Finding::Error,
+                "key " + key() +
+                    " holds capitals: the keyword is lowered before it is "
+                    "compared, so it never equals this key");
+        if (k.key.front() == ' ' || k.key.front() == '\t')
+            add(where, line.number, Finding::Error,
+                "key " + key() + " begins with a blank: the lowered keyword never equals it");
+        if (k.key.back() == ' ' || k.key.back() == '\t')
+            add(where, line.number, Finding::Error,
+                "key " + key() + " ends with a blank: the lowered keyword never equals it");
+        if (k.key.size() > index::kMaxKeyword)
+            add(where, line.number, Finding::Error,
+                "key " + key() + " is longer than the " + std::to_string(index::kMaxKeyword) +
+                    " characters of a keyword: it is never found");
+
+        if (state.records.empty() || k.key > state.highest()) {
+            // Higher than every key before it: no key before stops the
+            // search for it, and it stands nowhere before.
+            state.records.push_back({state.bytes.size(), k.key.size(), line.number});
+            state.bytes += k.key;
+        } else {
+            auto before = [&](const KeyState::Record &r, std::string_view x) {
+                return state.key(r) < x;
+            };
+            auto same = std::lower_bound(state.records.begin(), state.records.end(), k.key, before);
+            size_t first = 0;
+            if (same != state.records.end() && state.key(*same) == k.key)
+                first = same->line;
+            else if (auto it = state.strays.try_emplace(std::string(k.key), line.number).first;
+                     it->second != line.number)
+                first = it->second;
+            if (first)
                 add(where, line.number, Finding::Error,
-                    "key " + key + " stands on line " + std::to_string(it->second) +
+                    "key " + key() + " stands on line " + std::to_string(first) +
                         " already: the module reads only that line, and this one is lost");
-
             // The first record that sorts after the key without beginning
             // with it stops the search for it; the records that begin with
             // it come right after those not above it.
-            auto stop = std::partition_point(records.begin(), records.end(), [&](const auto &r) {
-                return !index::stops_search(r.first, k.key);
-            });
-            if (stop != records.end())
-                hidden[stop->second].push_back(key + " (line " + std::to_string(line.number) + ")");
-            else if (!previous.empty() && k.key < previous)
+            auto stop = std::partition_point(
+                state.records.begin(), state.records.end(),
+                [&](const auto &r) { return !index::stops_search(state.key(r), k.key); });
+            if (stop != state.records.end()) {
+                auto &hide = state.hidden[stop->line];
+                hide.first = state.key(*stop);
+                hide.second.push_back(key() + " (line " + std::to_string(line.number) + ")");
+            } else if (!state.previous.empty() && k.key < state.previous) {
                 add(where, line.number, Finding::Note,
-                    "key " + key + " is out of byte order after " + quoted(previous) + " (line " +
-                        std::to_string(previous_line) + "), but the search still finds it");
-            if (records.empty() || k.key > records.back().first)
-                records.emplace_back(k.key, line.number);
-            previous = k.key;
-            previous_line = line.number;
+                    "key " + key() + " is out of byte order after " +
+                        quoted(std::string_view(state.previous)) + " (line " +
+                        std::to_string(state.previous_line) + "), but the search still finds it");
+            }
         }
-        for (auto &[line, keys_hidden] : hidden) {
-            const index::KeyLine &k = keys[line - 1];
-            add(where, line, Finding::Error,
-                "key " + quoted(k.key) +
+        state.previous = k.key;
+        state.previous_line = line.number;
+        return k;
+    }
+
+    // The keys that a key out of order hides, once its file is read.
+    void check_hidden(const IndexFile &file, KeyState &state)
+    {
+        phase = 1;
+        for (auto &[line, hide] : state.hidden)
+            add(file.found.on_disc, line, Finding::Error,
+                "key " + quoted(std::string_view(hide.first)) +
                     " is out of byte order: the search stops at it and never finds " +
-                    plural(keys_hidden.size(), "later key", "later keys") + ": " +
-                    some_of(keys_hidden));
-        }
+                    plural(hide.second.size(), "later key", "later keys") + ": " +
+                    some_of(hide.second));
+    }
+
+    // Reads one link or glossary file, each keyed line through `each`.
+    template <class Each>
+    void read_links(int system, int kind, Each each)
+    {
+        KeyState state;
+        IndexFile file = read(index::link_file_name(system, kind), false, SZ_NOLINKFILE,
+                              [&](const std::string &where, const Line &line) {
+                                  index::KeyLine k = check_key(where, state, line);
+                                  phase = 2;
+                                  if (!k.key.empty())
+                                      each(where, line, k);
+                              });
+        check_hidden(file, state);
     }
 
     // The ids of a link line, as the module stores them.
@@ -311,35 +370,27 @@ struct Checker {
         return ids;
     }
 
-    void check_articles(const IndexFile &file, const std::vector<index::KeyLine> &keys)
+    void check_article_line(const std::string &where, const Line &line, const index::KeyLine &k)
     {
-        const std::string &where = file.found.on_disc;
-        for (size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i].key.empty())
+        for (IDNUM id : check_ids(where, line, k)) {
+            if (!mapfile.read)
                 continue;
-            const Line &line = file.lines[i];
-            for (IDNUM id : check_ids(where, line, keys[i])) {
-                if (!mapfile.read)
-                    continue;
-                if (id < 0 || static_cast<size_t>(id) >= mapfile.lines.size()) {
-                    add(where, line.number, Finding::Error,
-                        "article id " + std::to_string(id) + " selects no line of " +
-                            mapfile.found.on_disc + ", which has " +
-                            plural(mapfile.lines.size(), "line", "lines") + ": its entry is empty");
-                    continue;
-                }
-                selected[id] = true;
-                const Line &article = mapfile.lines[id];
-                if (!index::split_article(article.text, article.end != Line::None).page)
-                    add(where, line.number, Finding::Error,
-                        "article id " + std::to_string(id) + " selects line " +
-                            std::to_string(article.number) + " of " + mapfile.found.on_disc +
-                            ", which has no page id: the module says \"" SZ_BADPAGEID
-                            "\" and its entry is empty");
+            if (id < 0 || static_cast<size_t>(id) >= mapfile.lines) {
+                add(where, line.number, Finding::Error,
+                    "article id " + std::to_string(id) + " selects no line of " +
+                        mapfile.found.on_disc + ", which has " +
+                        plural(mapfile.lines, "line", "lines") + ": its entry is empty");
+                continue;
             }
+            selected[id] = true;
+            if (!paged[id])
+                add(where, line.number, Finding::Error,
+                    "article id " + std::to_string(id) + " selects line " + std::to_string(id + 1) +
+                        " of " + mapfile.found.on_disc +
+                        ", which has no page id: the module says \"" SZ_BADPAGEID
+                        "\" and its entry is empty");
         }
     }
-
     // The title of a map line: cut at its record, its marks.
     void check_title(const std::string &where, size_t line, std::string_view title, size_t capacity)
     {
@@ -365,10 +416,15 @@ struct Checker {
 
     void check_mapfile()
     {
+        // Read again now that the link files have said which lines they
+        // select: a line's findings weigh by that.
+        if (!mapfile.read)
+            return;
         const std::string &where = mapfile.found.on_disc;
-        for (size_t i = 0; i < mapfile.lines.size(); ++i) {
-            const Line &line = mapfile.lines[i];
-            size_t id = i;
+        phase = 2;
+        index::LineReader reader(*mapfile.found.path, true);
+        for (Line line; reader.next(line) && line.number <= mapfile.lines;) {
+            size_t id = line.number - 1;
             Finding::Level level = selected[id] ? Finding::Error : Finding::Note;
             if (line.text.size() > index::kMaxMapLine)
                 add(where, line.number, Finding::Note,
@@ -395,91 +451,83 @@ struct Checker {
         }
     }
 
-    void read_imgtit()
+    // One line of the illustration map, in file order.
+    IDNUM highest = 0;
+    size_t highest_line = 0;
+    void check_image_map_line(const std::string &where, const Line &line)
     {
-        const std::string &where = imgtit.found.on_disc;
-        IDNUM highest = 0;
-        size_t highest_line = 0;
-        for (const Line &line : imgtit.lines) {
-            index::ImageLine image = index::split_image(line.text);
-            if (line.text.find_first_not_of(", \t") == std::string_view::npos)
-                add(where, line.number, Finding::Note, "a line without an id: it reads as id 0");
-            else if (!image.id.number || !image.id.kept)
-                add(where, line.number, Finding::Error,
-                    "id " + quoted(index::split_key(line.text).key) +
-                        " is not a 16-bit number: the module reads it as " +
-                        std::to_string(image.id.value));
-            if (highest_line != 0 && image.id.value < highest) {
-                images_ascend = false;
-                add(where, line.number, Finding::Error,
-                    "id " + std::to_string(image.id.value) + " is out of ascending order after " +
-                        std::to_string(highest) + " (line " + std::to_string(highest_line) +
-                        "): the reader, which only goes forward, stops before it");
-            } else if (highest_line != 0 && image.id.value == highest) {
-                add(where, line.number, Finding::Note,
-                    "id " + std::to_string(image.id.value) + " stands on line " +
-                        std::to_string(highest_line) +
-                        " already: this line gives a title only to its second hit on one link "
-                        "line");
-            } else {
-                highest = image.id.value;
-                highest_line = line.number;
-            }
-            if (!image.title || image.title_text.empty())
-                add(where, line.number, Finding::Warning,
-                    "illustration " + std::to_string(image.id.value) +
-                        " has no title: its entry is empty");
-            check_title(where, line.number, image.title_text, index::kMaxImageTitle);
-            images.push_back(image);
-            image_ids.insert(image.id.value);
+        phase = 1;
+        index::ImageLine image = index::split_image(line.text);
+        if (line.text.find_first_not_of(", \t") == std::string_view::npos)
+            add(where, line.number, Finding::Note, "a line without an id: it reads as id 0");
+        else if (!image.id.number || !image.id.kept)
+            add(where, line.number, Finding::Error,
+                "id " + quoted(index::split_key(line.text).key) +
+                    " is not a 16-bit number: the module reads it as " +
+                    std::to_string(image.id.value));
+        if (highest_line != 0 && image.id.value < highest) {
+            images_ascend = false;
+            add(where, line.number, Finding::Error,
+                "id " + std::to_string(image.id.value) + " is out of ascending order after " +
+                    std::to_string(highest) + " (line " + std::to_string(highest_line) +
+                    "): the reader, which only goes forward, stops before it");
+        } else if (highest_line != 0 && image.id.value == highest) {
+            add(where, line.number, Finding::Note,
+                "id " + std::to_string(image.id.value) + " stands on line " +
+                    std::to_string(highest_line) +
+                    " already: this line gives a title only to its second hit on one link "
+                    "line");
+        } else {
+            highest = image.id.value;
+            highest_line = line.number;
         }
+        if (!image.title || image.title_text.empty())
+            add(where, line.number, Finding::Warning,
+                "illustration " + std::to_string(image.id.value) +
+                    " has no title: its entry is empty");
+        check_title(where, line.number, image.title_text, index::kMaxImageTitle);
+        images.push_back(image.id.value);
+        image_ids[size_t(image.id.value + 32768)] = true;
     }
 
     // The illustration map reader's pass for one link line: each id is
     // sought from the line after the last match on, and one that meets a
     // line with a larger id first has no title.
-    void check_images(const IndexFile &file, const std::vector<index::KeyLine> &keys)
+    void check_image_line(const std::string &where, const Line &line, const index::KeyLine &k)
     {
-        const std::string &where = file.found.on_disc;
-        for (size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i].key.empty())
+        std::vector<IDNUM> ids = check_ids(where, line, k);
+        size_t next = 0;
+        std::set<IDNUM> seen;
+        for (IDNUM id : ids) {
+            bitmaps.emplace(id, ImageUse{where, line.number});
+            bool twice = !seen.insert(id).second;
+            if (!imgtit.read)
                 continue;
-            const Line &line = file.lines[i];
-            std::vector<IDNUM> ids = check_ids(where, line, keys[i]);
-            size_t next = 0;
-            std::set<IDNUM> seen;
-            for (IDNUM id : ids) {
-                bitmaps.emplace(id, ImageUse{where, line.number});
-                bool twice = !seen.insert(id).second;
-                if (!imgtit.read)
-                    continue;
-                size_t at = next;
-                if (images_ascend) {
-                    at =
-                        std::partition_point(images.begin() + static_cast<long>(next), images.end(),
-                                             [&](const auto &m) { return m.id.value < id; }) -
-                        images.begin();
-                } else {
-                    while (at < images.size() && images[at].id.value < id)
-                        ++at;
-                }
-                // A line with a larger id is kept for the next id.
-                next = at;
-                if (at < images.size() && images[at].id.value == id) {
-                    ++next;
-                    continue;
-                }
-                std::string name = "illustration id " + std::to_string(id);
-                if (!image_ids.count(id))
-                    add(where, line.number, Finding::Error,
-                        name + " is not in " + imgtit.found.on_disc + ": its entry has no title");
-                else
-                    add(where, line.number, Finding::Error,
-                        name +
-                            (twice ? std::string(" stands on this line twice")
-                                   : " is out of the order of " + imgtit.found.on_disc) +
-                            ": the reader only goes forward, and its entry has no title");
+            size_t at = next;
+            if (images_ascend) {
+                at = std::partition_point(images.begin() + static_cast<long>(next), images.end(),
+                                          [&](IDNUM m) { return m < id; }) -
+                     images.begin();
+            } else {
+                while (at < images.size() && images[at] < id)
+                    ++at;
             }
+            // A line with a larger id is kept for the next id.
+            next = at;
+            if (at < images.size() && images[at] == id) {
+                ++next;
+                continue;
+            }
+            std::string name = "illustration id " + std::to_string(id);
+            if (!image_ids[size_t(id + 32768)])
+                add(where, line.number, Finding::Error,
+                    name + " is not in " + imgtit.found.on_disc + ": its entry has no title");
+            else
+                add(where, line.number, Finding::Error,
+                    name +
+                        (twice ? std::string(" stands on this line twice")
+                               : " is out of the order of " + imgtit.found.on_disc) +
+                        ": the reader only goes forward, and its entry has no title");
         }
     }
 
@@ -552,64 +600,70 @@ struct Checker {
         return out;
     }
 
-    void check_glossary(const IndexFile &file, const std::vector<index::KeyLine> &keys)
+    void check_glossary_line(const std::string &where, const Line &line, const index::KeyLine &k)
     {
-        const std::string &where = file.found.on_disc;
-        for (size_t i = 0; i < keys.size(); ++i) {
-            const index::KeyLine &k = keys[i];
-            if (k.key.empty())
-                continue;
-            const Line &line = file.lines[i];
-            if (!k.comma) {
-                if (line.end != Line::None)
-                    add(where, line.number, Finding::Error,
-                        "term " + quoted(k.key) +
-                            " has no comma and no definition: it is never found");
-                else
-                    add(where, line.number, Finding::Warning,
-                        "term " + quoted(k.key) + " has no comma: its definition is empty");
-            } else if (k.rest.size() > index::kMaxDefinition) {
+        if (!k.comma) {
+            if (line.end != Line::None)
+                add(where, line.number, Finding::Error,
+                    "term " + quoted(k.key) + " has no comma and no definition: it is never found");
+            else
                 add(where, line.number, Finding::Warning,
-                    "the definition has " + std::to_string(k.rest.size()) +
-                        " characters; the glossary holds " + std::to_string(index::kMaxDefinition) +
-                        ", and the popup shows it cut");
-            } else if (k.rest.empty()) {
-                add(where, line.number, Finding::Warning,
-                    "term " + quoted(k.key) + " has an empty definition");
-            }
+                    "term " + quoted(k.key) + " has no comma: its definition is empty");
+        } else if (k.rest.size() > index::kMaxDefinition) {
+            add(where, line.number, Finding::Warning,
+                "the definition has " + std::to_string(k.rest.size()) +
+                    " characters; the glossary holds " + std::to_string(index::kMaxDefinition) +
+                    ", and the popup shows it cut");
+        } else if (k.rest.empty()) {
+            add(where, line.number, Finding::Warning,
+                "term " + quoted(k.key) + " has an empty definition");
         }
     }
 
     void run()
     {
-        mapfile = open(index::kTextMap, true, SZ_NOTEXTMAP);
-        selected.assign(mapfile.lines.size(), false);
-        imgtit = open(index::kImageMap, true, SZ_NOIMAGEMAP);
-        read_imgtit();
-        std::vector<index::KeyLine> keys;
+        mapfile =
+            read(index::kTextMap, true, SZ_NOTEXTMAP, [&](const std::string &, const Line &line) {
+                paged.push_back(index::split_article(line.text, line.end != Line::None).page);
+            });
+        selected.assign(mapfile.lines, false);
+        imgtit = read(
+            index::kImageMap, true, SZ_NOIMAGEMAP,
+            [&](const std::string &where, const Line &line) { check_image_map_line(where, line); });
         for (int system = 1; system <= index::kBodySystems; ++system) {
-            IndexFile text = open(index::link_file_name(system, LNK_TEXT), false, SZ_NOLINKFILE);
-            check_keys(text, keys);
-            check_articles(text, keys);
-            IndexFile illustrations =
-                open(index::link_file_name(system, LNK_IMAGE), false, SZ_NOLINKFILE);
-            check_keys(illustrations, keys);
-            check_images(illustrations, keys);
-            IndexFile glossary =
-                open(index::link_file_name(system, LNK_GLOSSARY), false, SZ_NOLINKFILE);
-            check_keys(glossary, keys);
-            check_glossary(glossary, keys);
+            read_links(system, LNK_TEXT,
+                       [&](const std::string &where, const Line &line, const index::KeyLine &k) {
+                           check_article_line(where, line, k);
+                       });
+            read_links(system, LNK_IMAGE,
+                       [&](const std::string &where, const Line &line, const index::KeyLine &k) {
+                           check_image_line(where, line, k);
+                       });
+            read_links(system, LNK_GLOSSARY,
+                       [&](const std::string &where, const Line &line, const index::KeyLine &k) {
+                           check_glossary_line(where, line, k);
+                       });
         }
         check_mapfile();
+        phase = 3;
         check_bitmaps();
         // The link files first, in the order the module reads them, the map
-        // files after them.
-        auto order = [&](const Finding &f) {
+        // files after them; a line's findings in the order of the passes.
+        std::vector<size_t> order(report.findings.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        auto key = [&](size_t i) {
+            const Finding &f = report.findings[i];
             bool map = f.file == mapfile.found.on_disc || f.file == imgtit.found.on_disc;
-            return std::make_tuple(map, rank[f.file], f.line);
+            return std::make_tuple(map, rank[f.file], f.line, phases[i]);
         };
-        std::stable_sort(report.findings.begin(), report.findings.end(),
-                         [&](const Finding &a, const Finding &b) { return order(a) < order(b); });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return key(a) < key(b); });
+        std::vector<Finding> sorted;
+        sorted.reserve(order.size());
+        for (size_t i : order)
+            sorted.push_back(std::move(report.findings[i]));
+        report.findings = std::move(sorted);
     }
 };
 

@@ -6,63 +6,139 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
-#include <set>
 
 namespace quorvel {
 
 namespace {
 
-// Each keyed line of a body system's three link files, with its file's
-// kind; the files' bytes stay in `files` (by kind), where the lines are.
+// One link file of a merge: its reader and the keyed line at its head.
+struct KeyStream {
+    std::string name;  // from the title's root, as named on the disc
+    index::LineReader reader;
+    int kind;
+    index::KeyLine head;
+
+    KeyStream(const index::FoundFile &file, int kind_)
+        : name(file.on_disc), reader(*file.path, false), kind(kind_)
+    {
+    }
+    // Moves the head to the next keyed line; false at the end, or when the
+    // file cannot be read on, which goes to `unread`.
+    bool advance(std::vector<UnreadFile> &unread)
+    {
+        index::Line line;
+        while (reader.next(line)) {
+            head = index::split_key(line.text);
+            if (!head.key.empty())
+                return true;
+        }
+        if (!reader.ok())
+            unread.push_back({name, reader.failed()});
+        return false;
+    }
+};
+
+// Each keyed line of the link files of `systems` (articles, illustrations,
+// glossary), as one merge of the files: the files are sorted by key, so the
+// lines come in ascending key order, a key's lines in each file in that
+// file's order.  A file out of order gives its lines as they stand, so that
+// a caller keeps what comes below the keys already seen apart.  Files that
+// are there but cannot be read go to `unread`; a missing file is passed by.
 template <class Visit>
-void each_key_line(const std::filesystem::path &root, int system, std::string (&files)[3],
-                   Visit visit)
+void merged_key_lines(const std::filesystem::path &root, const std::vector<int> &systems,
+                      std::vector<UnreadFile> &unread, Visit visit)
 {
     index::TitleFolder title(root);
-    for (int kind : {LNK_TEXT, LNK_IMAGE, LNK_GLOSSARY}) {
-        index::FoundFile file = title.index_file(index::link_file_name(system, kind));
-        auto bytes = file.path ? index::read_bytes(*file.path) : std::nullopt;
-        if (!bytes)
-            continue;
-        files[kind] = std::move(*bytes);
-        for (const index::Line &line : index::binary_lines(files[kind])) {
-            index::KeyLine k = index::split_key(line.text);
-            if (!k.key.empty())
-                visit(kind, k);
+    std::vector<std::unique_ptr<KeyStream>> streams;
+    for (int system : systems) {
+        for (int kind : {LNK_TEXT, LNK_IMAGE, LNK_GLOSSARY}) {
+            index::FoundFile file = title.index_file(index::link_file_name(system, kind));
+            if (!file.path)
+                continue;
+            auto stream = std::make_unique<KeyStream>(file, kind);
+            if (stream->advance(unread))
+                streams.push_back(std::move(stream));
         }
     }
+    while (!streams.empty()) {
+        size_t low = 0;
+        for (size_t i = 1; i < streams.size(); ++i)
+            if (streams[i]->head.key < streams[low]->head.key)
+                low = i;
+        visit(streams[low]->kind, streams[low]->head);
+        if (!streams[low]->advance(unread))
+            streams.erase(streams.begin() + long(low));
+    }
+}
+
+// The ids of a link line's rest, counted as id_fields splits them.
+size_t count_ids(std::string_view rest)
+{
+    size_t n = 0;
+    bool in_field = false;
+    for (char c : rest) {
+        if (c == ',')
+            in_field = false;
+        else if (!in_field)
+            in_field = true, ++n;
+    }
+    return n;
 }
 
 // Counts a key's line into what it holds; only the first line of a key in
 // each file counts, as in the module's search (`kinds` keeps the files seen).
-void count_line(KeywordHits &hits, unsigned &kinds, int kind, const index::KeyLine &k)
+void count_line(KeywordHits &hits, uint8_t &kinds, int kind, const index::KeyLine &k)
 {
     if (kinds & (1u << kind))
         return;
-    kinds |= 1u << kind;
+    kinds = uint8_t(kinds | 1u << kind);
     if (kind == LNK_TEXT)
-        hits.articles = index::id_fields(k.rest).size();
+        hits.articles = count_ids(k.rest);
     else if (kind == LNK_IMAGE)
-        hits.illustrations = index::id_fields(k.rest).size();
+        hits.illustrations = count_ids(k.rest);
     else
         hits.glossary = true;
+}
+
+// The keys of `systems` that begin with `prefix`, each once, ascending.
+std::vector<std::string> merged_keys(const std::filesystem::path &root,
+                                     const std::vector<int> &systems, std::string_view prefix,
+                                     std::vector<UnreadFile> &unread)
+{
+    std::vector<std::string> keys, strays;
+    merged_key_lines(root, systems, unread, [&](int, const index::KeyLine &k) {
+        if (!k.key.starts_with(prefix))
+            return;
+        // std::string_view orders by unsigned bytes, the module's order.
+        if (keys.empty() || k.key > keys.back())
+            keys.emplace_back(k.key);
+        else if (k.key != keys.back())
+            strays.emplace_back(k.key);
+    });
+    if (strays.empty())
+        return keys;
+    std::sort(strays.begin(), strays.end());
+    std::vector<std::string> all;
+    all.reserve(keys.size() + strays.size());
+    std::merge(std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()),
+               std::make_move_iterator(strays.begin()), std::make_move_iterator(strays.end()),
+               std::back_inserter(all));
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
 }
 
 }  // namespace
 
 std::vector<std::string> keyword_index(const std::filesystem::path &root,
-                                       const std::vector<int> &systems)
+                                       const std::vector<int> &systems,
+                                       std::vector<UnreadFile> *unread)
 {
-    // std::string orders by unsigned bytes, the module's order.
-    std::set<std::string> keys;
-    for (int system : systems) {
-        std::string files[3];
-        each_key_line(root, system, files,
-                      [&keys](int, const index::KeyLine &k) { keys.emplace(k.key); });
-    }
-    return {keys.begin(), keys.end()};
+    std::vector<UnreadFile> ignored;
+    return merged_keys(root, systems, "", unread ? *unread : ignored);
 }
 
 std::vector<KeywordPicture> keyword_pictures(const std::filesystem::path &root, int system,
@@ -71,10 +147,10 @@ std::vector<KeywordPicture> keyword_pictures(const std::filesystem::path &root, 
     std::vector<KeywordPicture> pictures;
     index::TitleFolder title(root);
     index::FoundFile links = title.index_file(index::link_file_name(system, LNK_IMAGE));
-    auto bytes = links.path ? index::read_bytes(*links.path) : std::nullopt;
-    if (!bytes)
+    if (!links.path)
         return pictures;
-    for (const index::Line &line : index::binary_lines(*bytes)) {
+    index::LineReader lines(*links.path, false);
+    for (index::Line line; lines.next(line);) {
         index::KeyLine k = index::split_key(line.text);
         if (k.key != keyword)
             continue;
@@ -85,13 +161,14 @@ std::vector<KeywordPicture> keyword_pictures(const std::filesystem::path &root, 
         break;
     }
     index::FoundFile map = title.index_file(index::kImageMap);
-    auto map_bytes = map.path && !pictures.empty() ? index::read_bytes(*map.path) : std::nullopt;
-    if (!map_bytes)
+    if (!map.path || pictures.empty())
         return pictures;
     std::map<int, std::string> titles;
-    for (const index::Line &line : index::text_lines(*map_bytes)) {
+    index::LineReader map_lines(*map.path, true);
+    for (index::Line line; map_lines.next(line);) {
         index::ImageLine l = index::split_image(line.text);
-        if (!l.title)
+        if (!l.title || std::none_of(pictures.begin(), pictures.end(),
+                                     [&](const KeywordPicture &p) { return p.id == l.id.value; }))
             continue;
         std::string_view t = l.title_text;
         if (!t.empty() && std::find(std::begin(index::kMarks), std::end(index::kMarks),
@@ -209,29 +286,46 @@ uint64_t pairs_of(std::string_view s)
 
 KeywordIndex::KeywordIndex(const std::filesystem::path &root, int system)
 {
-    // Every keyed line, in the order of its file and kind; sorted by key
-    // (std::string_view orders by unsigned bytes, the module's order) with
-    // that order kept, each key's lines then come together, its first line
-    // in each file first.
-    struct KeyedLine {
-        std::string_view key;
+    // The lines come merged by key; a key below the last one kept (a file
+    // out of order) waits apart and is folded in at the end.
+    struct Stray {
+        std::string key;
         int kind;
-        index::KeyLine line;
+        std::string rest;
     };
-    std::vector<KeyedLine> lines;
-    std::string files[3];
-    each_key_line(root, system, files, [&lines](int kind, const index::KeyLine &k) {
-        lines.push_back({k.key, kind, k});
-    });
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const KeyedLine &a, const KeyedLine &b) { return a.key < b.key; });
-    unsigned kinds = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i == 0 || lines[i].key != lines[i - 1].key) {
-            entries_.push_back({std::string(lines[i].key), {}});
-            kinds = 0;
+    std::vector<uint8_t> kinds;  // for each entry, the files whose line was counted
+    std::vector<Stray> strays;
+    merged_key_lines(root, {system}, unread_, [&](int kind, const index::KeyLine &k) {
+        if (entries_.empty() || k.key > entries_.back().key) {
+            entries_.push_back({std::string(k.key), {}});
+            kinds.push_back(0);
+        } else if (k.key != entries_.back().key) {
+            strays.push_back({std::string(k.key), kind, std::string(k.rest)});
+            return;
         }
-        count_line(entries_.back().hits, kinds, lines[i].kind, lines[i].line);
+        count_line(entries_.back().hits, kinds.back(), kind, k);
+    });
+    if (!strays.empty()) {
+        std::stable_sort(strays.begin(), strays.end(),
+                         [](const Stray &a, const Stray &b) { return a.key < b.key; });
+        const size_t merged = entries_.size();
+        auto before = [](const IndexEntry &e, const std::string &k) { return e.key < k; };
+        for (Stray &stray : strays) {
+            index::KeyLine line{stray.key, true, stray.rest};
+            auto it = std::lower_bound(entries_.begin(), entries_.begin() + long(merged), stray.key,
+                                       before);
+            size_t at = size_t(it - entries_.begin());
+            if (at == merged || it->key != stray.key) {
+                if (entries_.size() == merged || entries_.back().key != stray.key) {
+                    entries_.push_back({stray.key, {}});
+                    kinds.push_back(0);
+                }
+                at = entries_.size() - 1;
+            }
+            count_line(entries_[at].hits, kinds[at], stray.kind, line);
+        }
+        std::inplace_merge(entries_.begin(), entries_.begin() + long(merged), entries_.end(),
+                           [](const IndexEntry &a, const IndexEntry &b) { return a.key < b.key; });
     }
     plain_.reserve(entries_.size());
     for (const IndexEntry &e : entries_) {
@@ -301,9 +395,25 @@ int print_keyword_index(const std::filesystem::path &root, const std::vector<int
         return 2;
     }
     const std::string lowered = index::lowered(*ansi);
-    for (const std::string &key : keyword_index(root, systems))
-        if (key.compare(0, lowered.size(), lowered) == 0)
-            std::cout << win16::cp1252::to_utf8(key) << "\n";
+    std::vector<UnreadFile> unread;
+    std::vector<std::string> keys = merged_keys(root, systems, lowered, unread);
+    if (!unread.empty()) {
+        for (const UnreadFile &f : unread)
+            std::cerr << "quorvel: " << f.file << " " << f.why << "\n";
+        return 2;
+    }
+    std::string out;
+    for (const std::string &key : keys) {
+        bool ascii = std::all_of(key.begin(), key.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        out += ascii ? key : win16::cp1252::to_utf8(key);
+        out += '\n';
+        if (out.size() >= 64 * 1024) {
+            std::cout.write(out.data(), long(out.size()));
+            out.clear();
+        }
+    }
+    std::cout.write(out.data(), long(out.size()));
     return 0;
 }
 

@@ -187,8 +187,10 @@ struct Checker {
                         "\"");
             else
                 add(where, 0, Finding::Error,
-                    "it " + reader.failed() + ": it is not checked beyond line " +
-                        std::to_string(file.lines));
+                    "it " + reader.failed() +
+                        (file.lines
+                             ? ": it is not checked beyond line " + std::to_string(file.lines)
+                             : std::string(": it is not checked")));
             return file;
         }
         file.read = true;

@@ -251,8 +251,10 @@ int open_regular(const fs::path &path, std::string &why, bool &refused)
         refused = false, why = "has " + megabytes(uint64_t(st.st_size)) + ", more than the " +
                                megabytes(kMaxFileBytes) +
                                " that a CD-ROM holds: no title's file is that large";
-    else
+    else {
+        refused = false;
         return fd;
+    }
     ::close(fd);
     return -1;
 }

@@ -104,31 +104,48 @@ void count_line(KeywordHits &hits, uint8_t &kinds, int kind, const index::KeyLin
         hits.glossary = true;
 }
 
-// The keys of `systems` that begin with `prefix`, each once, ascending.
-std::vector<std::string> merged_keys(const std::filesystem::path &root,
-                                     const std::vector<int> &systems, std::string_view prefix,
-                                     std::vector<UnreadFile> &unread)
+// The keys of `systems` that begin with `prefix`, each once, ascending,
+// each followed by a LF: the lines of `quorvel index`, in Windows ANSI.
+std::string merged_keys(const std::filesystem::path &root, const std::vector<int> &systems,
+                        std::string_view prefix, std::vector<UnreadFile> &unread)
 {
-    std::vector<std::string> keys, strays;
+    std::string keys;
+    std::string_view last;  // in `keys`, which only grows behind it
+    size_t last_at = 0;
+    bool any = false;
+    std::vector<std::string> strays;
     merged_key_lines(root, systems, unread, [&](int, const index::KeyLine &k) {
         if (!k.key.starts_with(prefix))
             return;
         // std::string_view orders by unsigned bytes, the module's order.
-        if (keys.empty() || k.key > keys.back())
-            keys.emplace_back(k.key);
-        else if (k.key != keys.back())
+        if (!any || k.key > last) {
+            any = true;
+            last_at = keys.size();
+            keys += k.key;
+            keys += '\n';
+            last = std::string_view(keys).substr(last_at, k.key.size());
+        } else if (k.key != last) {
             strays.emplace_back(k.key);
+        }
     });
     if (strays.empty())
         return keys;
+    // Some file is out of order: its keys below the merge's go in now.
+    std::vector<std::string_view> all;
+    for (size_t at = 0; at < keys.size();) {
+        size_t lf = keys.find('\n', at);
+        all.push_back(std::string_view(keys).substr(at, lf - at));
+        at = lf + 1;
+    }
     std::sort(strays.begin(), strays.end());
-    std::vector<std::string> all;
-    all.reserve(keys.size() + strays.size());
-    std::merge(std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()),
-               std::make_move_iterator(strays.begin()), std::make_move_iterator(strays.end()),
-               std::back_inserter(all));
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    return all;
+    std::vector<std::string_view> sorted;
+    sorted.reserve(all.size() + strays.size());
+    std::merge(all.begin(), all.end(), strays.begin(), strays.end(), std::back_inserter(sorted));
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::string out;
+    for (std::string_view key : sorted)
+        out.append(key).push_back('\n');
+    return out;
 }
 
 }  // namespace
@@ -138,7 +155,14 @@ std::vector<std::string> keyword_index(const std::filesystem::path &root,
                                        std::vector<UnreadFile> *unread)
 {
     std::vector<UnreadFile> ignored;
-    return merged_keys(root, systems, "", unread ? *unread : ignored);
+    std::string lines = merged_keys(root, systems, "", unread ? *unread : ignored);
+    std::vector<std::string> keys;
+    for (size_t at = 0; at < lines.size();) {
+        size_t lf = lines.find('\n', at);
+        keys.emplace_back(lines, at, lf - at);
+        at = lf + 1;
+    }
+    return keys;
 }
 
 std::vector<KeywordPicture> keyword_pictures(const std::filesystem::path &root, int system,
@@ -396,24 +420,16 @@ int print_keyword_index(const std::filesystem::path &root, const std::vector<int
     }
     const std::string lowered = index::lowered(*ansi);
     std::vector<UnreadFile> unread;
-    std::vector<std::string> keys = merged_keys(root, systems, lowered, unread);
+    std::string keys = merged_keys(root, systems, lowered, unread);
     if (!unread.empty()) {
         for (const UnreadFile &f : unread)
             std::cerr << "quorvel: " << f.file << " " << f.why << "\n";
         return 2;
     }
-    std::string out;
-    for (const std::string &key : keys) {
-        bool ascii = std::all_of(key.begin(), key.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        out += ascii ? key : win16::cp1252::to_utf8(key);
-        out += '\n';
-        if (out.size() >= 64 * 1024) {
-            std::cout.write(out.data(), long(out.size()));
-            out.clear();
-        }
-    }
-    std::cout.write(out.data(), long(out.size()));
+    // The line ends are the same in both character sets.
+    if (std::any_of(keys.begin(), keys.end(), [](char c) { return c & 0x80; }))
+        keys = win16::cp1252::to_utf8(keys);
+    std::cout.write(keys.data(), long(keys.size()));
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <win16/cp1252.h>
 #include <win16/tty.h>
 #include "../keys.h"
+#include "graphics.h"
 #include <windows.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 
 #include <curses.h>
 #include <term.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <signal.h>
 #include <termios.h>
@@ -36,6 +38,10 @@ namespace {
 // must still be recognised: 25 ms is long enough for any local terminal.
 // ESCDELAY in the environment, ncurses' own setting, goes before it.
 constexpr int kEscDelayMs = 25;
+// How long a terminal has to say whether it shows pixels.  Its answer to the
+// device attributes, which every terminal of today gives at once, ends the
+// wait; only one that never answers takes all of it.
+constexpr int kPixelQueryMs = 250;
 // A slow link can split a key's sequence after ncurses has given up on it
 // (ESC, then "[B" 60 ms on): what follows a lone Escape within this is
 // still taken as the rest of its sequence.
@@ -267,6 +273,18 @@ void guard_leaving(bool mouse)
     }
 }
 
+// Writes all of `text` past ncurses, whose own output is flushed first.
+void write_all(int fd, std::string_view text)
+{
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+        if (w <= 0 && errno != EINTR)
+            break;
+        if (w > 0)
+            done += size_t(w);
+    }
+}
+
 }  // namespace
 
 TtyFrontEnd::~TtyFrontEnd()
@@ -373,17 +391,29 @@ bool TtyFrontEnd::open(std::string &error)
         else
             depth_ = ColourDepth::Basic8;
     }
-    mark_disabled_ = !has_colors() && !(term_attrs() & A_DIM);
+    // A disabled control shows dim, or grey where the terminal has a grey
+    // apart from black; where it has neither (no dim, or none together with
+    // colours, as the console's ncv says, and only eight colours) its marks
+    // turn hollow.
+    const int no_colour_video = tigetnum(const_cast<char *>("ncv"));
+    const bool dim_shows =
+        (term_attrs() & A_DIM) && !(has_colors() && no_colour_video > 0 && (no_colour_video & 16));
+    const bool grey_shows = has_colors() && depth_ != ColourDepth::Basic8;
+    mark_disabled_ = !dim_shows && !grey_shows;
     raw();
     noecho();
     nonl();
     keypad(stdscr, TRUE);
     if (!std::getenv("ESCDELAY"))
         set_escdelay(kEscDelayMs);
-    // The layer builds double clicks from presses and releases.
+    // The layer builds double clicks from presses and releases.  A press
+    // and its release that come in one read ncurses still makes one click
+    // (or a double or triple one), whatever the interval: those are asked
+    // for too, or ncurses drops them.
     mouseinterval(0);
-    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
-                  BUTTON4_PRESSED
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED |
+                  BUTTON1_TRIPLE_CLICKED | BUTTON3_PRESSED | BUTTON3_RELEASED | BUTTON3_CLICKED |
+                  BUTTON3_DOUBLE_CLICKED | BUTTON3_TRIPLE_CLICKED | BUTTON4_PRESSED
 #if NCURSES_MOUSE_VERSION > 1
                   | BUTTON5_PRESSED
 #endif
@@ -393,6 +423,7 @@ bool TtyFrontEnd::open(std::string &error)
     guard_leaving(tigetstr(const_cast<char *>("kmous")) != nullptr &&
                   tigetstr(const_cast<char *>("kmous")) != reinterpret_cast<char *>(-1));
     out_fd_ = fd;
+    ask_about_pixels(fileno(in));
     // Where the terminal's description says that it takes a text for its
     // selection (OSC 52), a copy goes there; a terminal without it would
     // show the sequence, or ignore it, so it is not sent.
@@ -439,32 +470,13 @@ void TtyFrontEnd::clipboard(std::string_view ansi)
 {
     if (!open_ || set_selection_.empty())
         return;
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::string utf8 = cp1252::to_utf8(ansi);
-    std::string b64;
-    for (size_t i = 0; i < utf8.size(); i += 3) {
-        uint32_t v = uint32_t(static_cast<unsigned char>(utf8[i])) << 16;
-        if (i + 1 < utf8.size())
-            v |= uint32_t(static_cast<unsigned char>(utf8[i + 1])) << 8;
-        if (i + 2 < utf8.size())
-            v |= static_cast<unsigned char>(utf8[i + 2]);
-        b64 += digits[(v >> 18) & 63];
-        b64 += digits[(v >> 12) & 63];
-        b64 += i + 1 < utf8.size() ? digits[(v >> 6) & 63] : '=';
-        b64 += i + 2 < utf8.size() ? digits[v & 63] : '=';
-    }
+    const std::string b64 = tty::base64(cp1252::to_utf8(ansi));
     // The clipboard ("c"), past ncurses, whose own output is flushed first.
     const char *seq = tiparm(set_selection_.c_str(), "c", b64.c_str());
     if (!seq)
         return;
     doupdate();
-    for (size_t done = 0, n = std::strlen(seq); done < n;) {
-        const ssize_t w = ::write(out_fd_, seq + done, n - done);
-        if (w <= 0 && errno != EINTR)
-            break;
-        if (w > 0)
-            done += size_t(w);
-    }
+    write_all(out_fd_, seq);
 }
 
 void TtyFrontEnd::flush()
@@ -500,12 +512,17 @@ void TtyFrontEnd::redraw_terminal()
                 attr |= A_UNDERLINE;
             // Without colours the selection and the active caption (navy) stand
             // out reversed, or a chosen entry would not show.
-            if (!colour && cl.bg == kNavy)
+            const bool picture = cl.attr & kAttrPicture;
+            if (!colour && cl.bg == kNavy && !picture)
                 attr |= A_REVERSE;
             int pair = colour ? colour_pair(cl.fg, cl.bg) : 0;
-            const char32_t ch = mark_disabled_ && (cl.attr & kAttrDim) && (cl.attr & kAttrMark)
-                                    ? disabled_mark(cl.ch)
-                                    : cl.ch;
+            char32_t ch = mark_disabled_ && (cl.attr & kAttrDim) && (cl.attr & kAttrMark)
+                              ? disabled_mark(cl.ch)
+                              : cl.ch;
+            // Without colours a picture's two pixels a cell are shown by
+            // which halves are lit.
+            if (!colour && picture)
+                ch = monochrome_cell(cl.fg, cl.bg, c, r);
             wchar_t wch[2] = {wchar_t(ch), 0};
             cchar_t cc;
             setcchar(&cc, wch, attr, 0, &pair);
@@ -528,8 +545,75 @@ void TtyFrontEnd::redraw_terminal()
     } else {
         curs_set(0);
     }
+    // A picture shown at its own pixels goes from the screen with its
+    // presentation: sixel pixels lie in the cells, which are all written
+    // again; kitty's lie over them and are taken away.
+    if (picture_gone_) {
+        picture_gone_ = false;
+        if (graphics_ == TerminalGraphics::Kitty)
+            write_all(out_fd_, tty::kKittyDeleteAll);
+        else
+            clearok(curscr, TRUE);
+    }
     wnoutrefresh(stdscr);
     doupdate();
+    show_presented_picture();
+}
+
+// The picture of the presentation, at its own pixels where the terminal
+// shows pixels: scaled down only to fit the cells it goes over, centred
+// there, drawn from the cursor placed at its first cell, which is saved and
+// restored round it so that ncurses' idea of the cursor stays true.
+void TtyFrontEnd::show_presented_picture()
+{
+    Presentation &p = presented_;
+    if (!p.on || p.shown || graphics_ == TerminalGraphics::None || p.pixels.empty())
+        return;
+    p.shown = true;
+    const POINT v = view_origin();
+    const int cols = p.inner.right - p.inner.left, rows = p.inner.bottom - p.inner.top;
+    if (cols <= 0 || rows <= 0 || term_cols_ <= 0 || term_rows_ <= 0)
+        return;
+    const int cell_w = std::max(pixels_w_ / term_cols_, 1),
+              cell_h = std::max(pixels_h_ / term_rows_, 1);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> fitted = tty::fit_pixels(
+        p.pixels.data(), p.width, p.height, cols * cell_w, rows * cell_h, 0xFFFFFFFFu, w, h);
+    const int col = p.inner.left - int(v.x) + (cols - (w + cell_w - 1) / cell_w) / 2;
+    const int row = p.inner.top - int(v.y) + (rows - (h + cell_h - 1) / cell_h) / 2;
+    const std::string picture = tty::picture_sequence(graphics_, fitted, w, h, sixel_colours_);
+    if (picture.empty())
+        return;
+    write_all(out_fd_,
+              "\x1b"
+              "7\x1b[" +
+                  std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H" + picture +
+                  "\x1b"
+                  "8");
+    picture_gone_ = false;
+}
+
+// Whether the terminal shows pixels, and its size in pixels: asked once, at
+// `open`, with a short wait, since a terminal that knows neither may never
+// answer.  Keys typed meanwhile go back to the input.
+void TtyFrontEnd::ask_about_pixels(int in_fd)
+{
+    graphics_ = TerminalGraphics::None;
+    pixels_w_ = pixels_h_ = 0;
+    const tty::GraphicsAnswer a = tty::ask_graphics(in_fd, out_fd_, kPixelQueryMs);
+    for (auto it = a.other.rbegin(); it != a.other.rend(); ++it)
+        ungetch(static_cast<unsigned char>(*it));
+    winsize ws{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+        pixels_w_ = ws.ws_xpixel;
+        pixels_h_ = ws.ws_ypixel;
+    } else {
+        pixels_w_ = a.width;
+        pixels_h_ = a.height;
+    }
+    sixel_colours_ = a.colours;
+    if (pixels_w_ > 0 && pixels_h_ > 0)
+        graphics_ = a.graphics;
 }
 
 InputEvent TtyFrontEnd::pop_pending()
@@ -601,6 +685,9 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
             ::beep();
         return;
     }
+    case 15:  // Ctrl+O: a key with Ctrl held, as the window gives it.
+        push_key('O', 0, false, true, alt);
+        return;
     case 17:  // Ctrl+Q quits at once.
         pending_.push_back(InputEvent{InputEvent::Quit});
         return;
@@ -732,19 +819,26 @@ void TtyFrontEnd::decode_mouse(int col, int row, unsigned long bstate)
     }
 #endif
     struct ButtonBits {
-        unsigned long pressed, released, clicked;
+        unsigned long pressed, released, clicked, double_clicked, triple_clicked;
         int button;
     };
     static const ButtonBits bits[] = {
-        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, 0},
-        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, 1},
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, BUTTON1_DOUBLE_CLICKED,
+         BUTTON1_TRIPLE_CLICKED, 0},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, BUTTON3_DOUBLE_CLICKED,
+         BUTTON3_TRIPLE_CLICKED, 1},
     };
     for (const ButtonBits &b : bits) {
         if (bstate & b.pressed) {
             buttons_down_[b.button] = true;
             button(InputEvent::MouseDown, b.button);
         }
-        if (bstate & b.clicked) {
+        // A click that ncurses made of presses and releases is each of them.
+        const int clicks = (bstate & b.triple_clicked)   ? 3
+                           : (bstate & b.double_clicked) ? 2
+                           : (bstate & b.clicked)        ? 1
+                                                         : 0;
+        for (int i = 0; i < clicks; ++i) {
             button(InputEvent::MouseDown, b.button);
             button(InputEvent::MouseUp, b.button);
         }

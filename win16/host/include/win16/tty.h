@@ -13,7 +13,10 @@
 // caption round the view's edge, for as long as that window is on top: in
 // cells, a picture at its own size keeps its shapes but not one label.  The
 // grid beneath keeps the screen as the windows drew it, which shows again
-// when the window goes.
+// when the window goes.  A terminal that shows pixels (sixel, or the kitty
+// graphics protocol, as it answers when asked at `open`) gets the picture at
+// its own pixels over the presentation's blank cells instead, scaled down
+// only to fit.
 //
 // The cell grid works without a terminal, so that tests can draw into it
 // and read it back; `open` attaches the terminal.
@@ -35,12 +38,15 @@ inline constexpr int kCellHeight = 13;  // pixels per row
 // kAttrMark: the cell is a control's own mark (a button's bracket, a radio
 // button's circle, a scroll bar's arrow), which a terminal that cannot dim
 // shows hollow when the control is disabled.
+// kAttrPicture: the cell is a half block of a picture, its two pixels in fg
+// (upper) and bg (lower).
 enum TtyAttr : uint8_t {
     kAttrBold = 1,
     kAttrDim = 2,
     kAttrReverse = 4,
     kAttrUnderline = 8,
-    kAttrMark = 16
+    kAttrMark = 16,
+    kAttrPicture = 32
 };
 
 struct TtyCell {
@@ -54,6 +60,9 @@ struct TtyCell {
 
 // How many colours the terminal shows.
 enum class ColourDepth : uint8_t { Basic8, Cube256, Direct };
+
+// How a terminal shows pixels, as it says when asked.
+enum class TerminalGraphics : uint8_t { None, Sixel, Kitty };
 
 class TtyFrontEnd : public FrontEnd {
 public:
@@ -79,6 +88,7 @@ public:
     void fill(const RECT &r, COLORREF colour, const RECT &clip) override;
     void text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg, bool opaque,
               const RECT &clip) override;
+    int text_width(std::string_view ansi, SIZE cell) override;
     void part(const RECT &r, const PartInfo &info, const RECT &clip) override;
     void picture(const RECT &r, const uint32_t *pixels, int width, int height,
                  const RECT &clip) override;
@@ -205,7 +215,15 @@ private:
         RECT px{};                   // the presented window's frame, in pixels
         CellRect view{};             // the cells of the view that it covers
         std::vector<TtyCell> cells;  // a grid whose `view` holds what it shows
+        // For a terminal that shows pixels: the picture and the cells it
+        // goes over, and whether it is on the terminal's screen yet.
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        CellRect inner{};
+        bool shown = false;
     };
+    void show_presented_picture();
+    void ask_about_pixels(int in_fd);
     Presentation presented_;
     std::vector<Frame> frames_;
     std::vector<Label> labels_;  // the labels that no text has claimed yet
@@ -219,7 +237,10 @@ private:
     bool caret_visible_ = false;
     POINT caret_{0, 0};  // in grid cells
     struct TextSpan {
-        int x, y, cx, cy, length, col, row;
+        int x, y;
+        int cx;       // pixels per character: one cell
+        int font_cx;  // the font's character cell
+        int cy, length, col, row;
         int first, last;  // the columns it may use
         RECT clip;        // and the pixels
     };
@@ -236,10 +257,21 @@ private:
     std::string saved_locale_;  // LC_CTYPE before `open`
     bool buttons_down_[2] = {false, false};
     DWORD (*clock_)() = nullptr;
-    int out_fd_ = -1;            // where the screen goes
+    int out_fd_ = -1;  // where the screen goes
+    TerminalGraphics graphics_ = TerminalGraphics::None;
+    int pixels_w_ = 0, pixels_h_ = 0;  // the terminal's text area in pixels, 0 when not known
+    int sixel_colours_ = 256;          // the colours a sixel image may have there
+    bool picture_gone_ = false;        // a picture was shown and must go from the screen
     std::string set_selection_;  // the terminal's sequence that sets its selection (Ms), or ""
     int ctrl_insert_key_ = 0;    // ncurses' code of Ctrl+Insert (kIC5), 0: the terminal has none
 };
+
+// How a terminal without colours shows a cell of a picture: each of its two
+// pixels (0xRRGGBB) in ink or not by its darkness, dithered (ordered, 4 x 4,
+// by the cell's place), as a blank, an upper or lower half block, or a
+// full block.  The shades of a picture so become the density of its ink,
+// as in a printed picture.
+char32_t monochrome_cell(uint32_t upper, uint32_t lower, int col, int row);
 
 // A colour of the terminal's palette for 0xRRGGBB: the 6 x 6 x 6 cube and
 // grey ramp of 256-colour terminals, or the 8 basic colours.

@@ -409,28 +409,4 @@ const std::vector<size_t> &KeywordIndex::containing(std::string_view typed)
     return found_;
 }
 
-int print_keyword_index(const std::filesystem::path &root, const std::vector<int> &systems,
-                        std::string_view prefix)
-{
-    size_t bad = 0;
-    auto ansi = win16::cp1252::from_utf8(prefix, &bad);
-    if (!ansi) {
-        std::cerr << "quorvel: the prefix holds a character that the title cannot hold\n";
-        return 2;
-    }
-    const std::string lowered = index::lowered(*ansi);
-    std::vector<UnreadFile> unread;
-    std::string keys = merged_keys(root, systems, lowered, unread);
-    if (!unread.empty()) {
-        for (const UnreadFile &f : unread)
-            std::cerr << "quorvel: " << f.file << " " << f.why << "\n";
-        return 2;
-    }
-    // The line ends are the same in both character sets.
-    if (std::any_of(keys.begin(), keys.end(), [](char c) { return c & 0x80; }))
-        keys = win16::cp1252::to_utf8(keys);
-    std::cout.write(keys.data(), long(keys.size()));
-    return 0;
-}
-
 }  // namespace quorvel

@@ -117,11 +117,4 @@ private:
 // end, lowered as the module lowers a keyword.
 std::string typed_key(std::string_view typed);
 
-// `quorvel index`: the keys that begin with `prefix` (UTF-8, compared after
-// lowering as the module lowers a keyword), one a line in UTF-8.  Returns 0,
-// or 2 with a message for a prefix that the title cannot hold or a link file
-// that is there but cannot be read.
-int print_keyword_index(const std::filesystem::path &root, const std::vector<int> &systems,
-                        std::string_view prefix);
-
 }  // namespace quorvel

@@ -520,9 +520,19 @@ int run_index(const fs::path &title, const std::vector<int> &systems, const Word
     const size_t last = prefix.ansi.find_last_not_of(" \t");
     if (!loose.empty() && last != std::string::npos)
         loose += prefix.ansi.substr(last + 1);
-    for (const std::string &key : keyword_index(title, systems))
+    // A link file that is there but cannot be read (a folder, a FIFO, a
+    // file larger than any title's) makes the list incomplete: no list.
+    std::vector<UnreadFile> unread;
+    std::vector<std::string> keys = keyword_index(title, systems, &unread);
+    for (const UnreadFile &f : unread)
+        std::cerr << "quorvel: " << visible(f.file) << " " << f.why << "\n";
+    if (!unread.empty())
+        return 2;
+    std::string out;
+    for (const std::string &key : keys)
         if (folded(key).starts_with(loose))
-            std::cout << shown_text(key) << "\n";
+            out.append(shown_text(key)).push_back('\n');
+    std::cout << out;
     return 0;
 }
 

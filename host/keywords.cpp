@@ -104,10 +104,10 @@ void count_line(KeywordHits &hits, uint8_t &kinds, int kind, const index::KeyLin
         hits.glossary = true;
 }
 
-// The keys of `systems` that begin with `prefix`, each once, ascending,
-// each followed by a LF: the lines of `quorvel index`, in Windows ANSI.
+// The keys of `systems`, each once, ascending, each followed by a LF, in
+// Windows ANSI.
 std::string merged_keys(const std::filesystem::path &root, const std::vector<int> &systems,
-                        std::string_view prefix, std::vector<UnreadFile> &unread)
+                        std::vector<UnreadFile> &unread)
 {
     std::string keys;
     std::string_view last;  // in `keys`, which only grows behind it
@@ -115,8 +115,6 @@ std::string merged_keys(const std::filesystem::path &root, const std::vector<int
     bool any = false;
     std::vector<std::string> strays;
     merged_key_lines(root, systems, unread, [&](int, const index::KeyLine &k) {
-        if (!k.key.starts_with(prefix))
-            return;
         // std::string_view orders by unsigned bytes, the module's order.
         if (!any || k.key > last) {
             any = true;
@@ -150,12 +148,18 @@ std::string merged_keys(const std::filesystem::path &root, const std::vector<int
 
 }  // namespace
 
+std::string keyword_lines(const std::filesystem::path &root, const std::vector<int> &systems,
+                          std::vector<UnreadFile> *unread)
+{
+    std::vector<UnreadFile> ignored;
+    return merged_keys(root, systems, unread ? *unread : ignored);
+}
+
 std::vector<std::string> keyword_index(const std::filesystem::path &root,
                                        const std::vector<int> &systems,
                                        std::vector<UnreadFile> *unread)
 {
-    std::vector<UnreadFile> ignored;
-    std::string lines = merged_keys(root, systems, "", unread ? *unread : ignored);
+    std::string lines = keyword_lines(root, systems, unread);
     std::vector<std::string> keys;
     for (size_t at = 0; at < lines.size();) {
         size_t lf = lines.find('\n', at);

@@ -25,6 +25,10 @@ struct UnreadFile {
 std::vector<std::string> keyword_index(const std::filesystem::path &root,
                                        const std::vector<int> &systems,
                                        std::vector<UnreadFile> *unread = nullptr);
+// The same keys as one text, each followed by a LF: no string for each key,
+// for a title of millions of keys.
+std::string keyword_lines(const std::filesystem::path &root, const std::vector<int> &systems,
+                          std::vector<UnreadFile> *unread = nullptr);
 
 // What a keyword (Windows ANSI, lowered) holds in one body system: the ids
 // of its article and illustration lines and whether the glossary has it.

@@ -523,15 +523,24 @@ int run_index(const fs::path &title, const std::vector<int> &systems, const Word
     // A link file that is there but cannot be read (a folder, a FIFO, a
     // file larger than any title's) makes the list incomplete: no list.
     std::vector<UnreadFile> unread;
-    std::vector<std::string> keys = keyword_index(title, systems, &unread);
+    const std::string keys = keyword_lines(title, systems, &unread);
     for (const UnreadFile &f : unread)
         std::cerr << "quorvel: " << visible(f.file) << " " << f.why << "\n";
     if (!unread.empty())
         return 2;
     std::string out;
-    for (const std::string &key : keys)
-        if (folded(key).starts_with(loose))
-            out.append(shown_text(key)).push_back('\n');
+    for (size_t at = 0, lf; at < keys.size(); at = lf + 1) {
+        lf = keys.find('\n', at);
+        const std::string_view key(keys.data() + at, lf - at);
+        if (!loose.empty() && !folded(key).starts_with(loose))
+            continue;
+        // Printable ASCII is shown as it is.
+        if (std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+            out.append(key);
+        else
+            out.append(shown_text(key));
+        out.push_back('\n');
+    }
     std::cout << out;
     return 0;
 }

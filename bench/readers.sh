@@ -5,8 +5,9 @@
 #    files (aim: at most 3 times as long);
 #  - `quorvel check` on 2,000,000 keys against 200,000 (aim: at most 10.5
 #    times as long: linear in the keys);
-#  - the peak memory (RSS) of index, check and lookup with each thing that
-#    can stand in the place of an index file, the 4 GB sparse file included.
+#  - the peak memory (RSS) of index, check, lookup and the book (in a tmux
+#    pane, quit with Ctrl+Q once it shows) with each thing that can stand in
+#    the place of an index file, the 4 GB sparse file included.
 #   bench/readers.sh [BUILD]       BUILD: build/default; QUORVEL=... to
 #                                  measure another quorvel binary
 set -eu
@@ -34,7 +35,7 @@ echo "index / grep -c ,: $(ratio "$work/index.json" "quorvel index" "grep -c ,")
 echo "check 2M / 200k: $(ratio "$work/check.json" "check 2M" "check 200k") (aim <= 10.5)"
 
 echo "== peak memory with a stand-in for INDEX/ntxt.lnk of the large title"
-printf '%-10s %12s %12s %12s\n' case index check lookup
+printf '%-10s %12s %12s %12s %12s\n' case index check lookup book
 for case in file missing empty folder fifo loop device sparse; do
     t=$work/stand_in
     rm -rf "$t" && cp -r "$work/large" "$t"
@@ -53,8 +54,19 @@ for case in file missing empty folder fifo loop device sparse; do
         /usr/bin/time -f %M -o "$work/rss" timeout 300 "$@" >/dev/null 2>&1 </dev/null || true
         echo "$(tail -1 "$work/rss") KB"
     }
-    printf '%-10s %12s %12s %12s\n' "$case" \
+    book() {
+        rm -f "$work/rss"
+        tmux -L "quorvel_bench_$$" new-session -d -x 100 -y 35 \
+            "/usr/bin/time -f %M -o '$work/rss' '$quorvel' --title '$t' --ui terminal"
+        sleep 4
+        tmux -L "quorvel_bench_$$" send-keys C-q
+        sleep 1
+        tmux -L "quorvel_bench_$$" kill-server 2>/dev/null || true
+        echo "$(tail -1 "$work/rss" 2>/dev/null) KB"
+    }
+    printf '%-10s %12s %12s %12s %12s\n' "$case" \
         "$(peak "$quorvel" index --title "$t" --system nervous)" \
         "$(peak "$quorvel" check "$t")" \
-        "$(peak "$quorvel" lookup --title "$t" --system nervous zzzz)"
+        "$(peak "$quorvel" lookup --title "$t" --system nervous zzzz)" \
+        "$(command -v tmux >/dev/null && book || echo -)"
 done

@@ -97,19 +97,27 @@ echo \$? >"$dir/book.status"
 stty -a >"$dir/stty.after"
 PANE
 tmux_ new-session -d -x 100 -y 35 "sh $dir/pane.sh; sleep 600"
+# Once the book shows (its caption in the pane), it is quit or ended; the
+# key again every two seconds, should the first come before the screen
+# took the keyboard.
 waited=0
-until [ -s "$dir/book.pid" ] || [ $waited -ge 600 ]; do sleep 0.5; waited=$((waited + 1)); done
-sleep 2
-if [ "$case" = signal ]; then
-    kill -TERM "$(cat "$dir/book.pid")"
-elif [ "$case" = abort ]; then
-    # As an exception that reaches std::terminate ends it.
-    kill -ABRT "$(cat "$dir/book.pid")"
-else
-    tmux_ send-keys C-q
-fi
+until tmux_ capture-pane -p | grep -q "Quorvel" || [ -s "$dir/stty.after" ] || [ $waited -ge 600 ]; do
+    sleep 0.5
+    waited=$((waited + 1))
+done
 waited=0
-until [ -s "$dir/stty.after" ] || [ $waited -ge 60 ]; do sleep 0.5; waited=$((waited + 1)); done
+until [ -s "$dir/stty.after" ] || [ $waited -ge 30 ]; do
+    if [ "$case" = signal ]; then
+        kill -TERM "$(cat "$dir/book.pid")" 2>/dev/null
+    elif [ "$case" = abort ]; then
+        # As an exception that reaches std::terminate ends it.
+        kill -ABRT "$(cat "$dir/book.pid")" 2>/dev/null
+    else
+        tmux_ send-keys C-q
+    fi
+    sleep 2
+    waited=$((waited + 1))
+done
 [ -s "$dir/stty.after" ] || { fail "the book does not end: $(tmux_ capture-pane -p | head -5)"; exit 1; }
 cat "$dir/commands.log"
 [ "$(cat "$dir/commands.failed" 2>/dev/null)" = 0 ] || fail "the commands in the pane"

@@ -115,6 +115,7 @@ TEST(Lookup, ExitStatusAndMessages)
     } table[] = {
         {"lookup xyzzy", 1, "Urinary: nothing"},
         {"lookup --json xyzzy", 1, "\"articles\": []"},
+        {"lookup --json --quiet heart", 2, "quorvel: --json and --quiet do not go together"},
         {"lookup ''", 2, "quorvel: the keyword is empty"},
         {"lookup 0123456789012345678901234567890123456789012345678901", 2,
          "quorvel: the keyword is longer than 49 characters"},
@@ -131,24 +132,37 @@ TEST(Lookup, ExitStatusAndMessages)
     }
 }
 
-// SDL, and all that it pulls in, is loaded only for a picture: the viewer
-// opens it to decode the first bitmap, and nothing else of a lookup needs it.
-TEST(Lookup, SdlIsLoadedOnlyForAPicture)
+// --quiet: the exit status alone, for a hit, a miss and a miss that the
+// hints would explain (the key is "pétrissage").
+TEST(Lookup, QuietSaysNothing)
 {
     const struct {
         const char *args;
-        bool picture;
+        int status;
     } table[] = {
-        {"lookup --system 1 oesophagus", false},
-        {"lookup --json xyzzy", false},
-        {"index he", false},
-        {"lookup --system 1 stomach", true},
+        {"lookup -q 'heart & lungs'", 0},
+        {"lookup --quiet --system 3 'heart & lungs'", 1},
+        {"lookup --quiet xyzzy", 1},
+        {"lookup -q petrissage", 1},
     };
     for (const auto &c : table) {
         SCOPED_TRACE(c.args);
+        Outcome r = quorvel(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// SDL, and all that it pulls in, is the window's alone: a lookup without a
+// window never maps it, not even for a picture, which GDI decodes itself.
+TEST(Lookup, SdlIsLoadedOnlyForAWindow)
+{
+    for (const char *args : {"lookup --system 1 oesophagus", "lookup --json xyzzy", "index he",
+                             "lookup --system 1 stomach"}) {
+        SCOPED_TRACE(args);
         // The dynamic loader names each library it maps.
-        Outcome r = quorvel(c.args, "LD_DEBUG=files ");
-        EXPECT_EQ(r.out.find("file=libSDL2") != std::string::npos, c.picture) << r.out;
+        Outcome r = quorvel(args, "LD_DEBUG=files ");
+        EXPECT_EQ(r.out.find("file=libSDL2"), std::string::npos) << r.out;
     }
 }
 

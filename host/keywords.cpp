@@ -15,6 +15,20 @@ namespace quorvel {
 
 namespace {
 
+// The order of two keys in unsigned bytes, as std::string_view's compare
+// gives it: keys are short, and a loop of their own costs less here than a
+// call of memcmp for each of the merge's comparisons.
+inline int compare_keys(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 // One link file of a merge: its reader and the keyed line at its head.
 struct KeyStream {
     std::string name;  // from the title's root, as named on the disc
@@ -67,7 +81,7 @@ void merged_key_lines(const std::filesystem::path &root, const std::vector<int> 
     while (!streams.empty()) {
         size_t low = 0;
         for (size_t i = 1; i < streams.size(); ++i)
-            if (streams[i]->head.key < streams[low]->head.key)
+            if (compare_keys(streams[i]->head.key, streams[low]->head.key) < 0)
                 low = i;
         visit(streams[low]->kind, streams[low]->head);
         if (!streams[low]->advance(unread))
@@ -116,13 +130,14 @@ std::string merged_keys(const std::filesystem::path &root, const std::vector<int
     std::vector<std::string> strays;
     merged_key_lines(root, systems, unread, [&](int, const index::KeyLine &k) {
         // std::string_view orders by unsigned bytes, the module's order.
-        if (!any || k.key > last) {
+        const int order = any ? compare_keys(k.key, last) : 1;
+        if (order > 0) {
             any = true;
             last_at = keys.size();
             keys += k.key;
             keys += '\n';
             last = std::string_view(keys).substr(last_at, k.key.size());
-        } else if (k.key != last) {
+        } else if (order < 0) {
             strays.emplace_back(k.key);
         }
     });

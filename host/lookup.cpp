@@ -532,6 +532,12 @@ int run_index(const fs::path &title, const std::vector<int> &systems, const Word
         std::cerr << "quorvel: " << visible(f.file) << " " << f.why << "\n";
     if (!unread.empty())
         return 2;
+    // All of them, each shown as it is: the text as it stands.
+    if (loose.empty() && std::all_of(keys.begin(), keys.end(),
+                                     [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\n'; })) {
+        std::cout.write(keys.data(), std::streamsize(keys.size()));
+        return 0;
+    }
     std::string out;
     for (size_t at = 0, lf; at < keys.size(); at = lf + 1) {
         lf = keys.find('\n', at);

@@ -63,8 +63,13 @@ commands() {
     expect "$index_status" "$index_says"
     run "$quorvel" check "$t"
     expect "$check_status" "$check_says"
+    # The module's own runtime refuses what is not a regular file: the
+    # answer is incomplete, and the module's box says so.
     run "$quorvel" lookup --title "$t" --system nervous brain
-    case $status in 0 | 1 | 3) ;; *) fail "lookup: status $status" ;; esac
+    case $case in
+    empty | sparse) expect 0 "" ;;
+    *) expect 3 "the module says: Cannot open linkFile" ;;
+    esac
     # Completion asks `quorvel index`: the keywords of the files it can
     # read, or none at all when it refuses one.
     run bash -c '. "$1"; COMP_WORDS=("$3" lookup --title "$2" --system nervous br)

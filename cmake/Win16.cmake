@@ -13,7 +13,7 @@
 # (win16/image.h) that the loader reads; the .def is the one source of the
 # export table.  The module's sources see the Windows headers and the DOS C
 # runtime's <stdio.h> and <stdlib.h> instead of the system's, and none of the
-# layer's host interfaces; only the image, which the loader reads, is built
+# layer's embedding interface; only the image, which the loader reads, is built
 # with those.
 find_program(QUORVEL_WINDRES NAMES x86_64-w64-mingw32-windres REQUIRED)
 
@@ -55,7 +55,7 @@ function(win16_add_module name)
     VERBATIM)
   add_library(${name} MODULE ${M_SOURCES} ${image})
   set_source_files_properties(${image} PROPERTIES
-    INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/win16/host/include)
+    INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/win16/embedding/include)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     SUFFIX ".so"

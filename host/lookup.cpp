@@ -4,7 +4,7 @@
 #include "script.h"
 #include "systems.h"
 
-#include "quorvel.h"
+#include "index_format.h"
 
 #include <windows.h>
 #include <win16/cp1252.h>

@@ -2,7 +2,7 @@
 // the selected entry's band, a disabled button's text, the default button.
 #include "fixture.h"
 
-#include "quorvel.h"
+#include "quorvel_res.h"
 
 #include <win16/probe.h>
 

@@ -16,7 +16,7 @@
 #include <stdint.h>
 
 /* The layer exports every call declared here, and nothing else of its own
-   but its host interfaces. */
+   but its embedding interface. */
 #pragma GCC visibility push(default)
 
 /* Markers of the Windows 3.1 calling convention; they generate nothing. */
@@ -475,17 +475,23 @@ typedef struct tagCREATESTRUCT {
 #define COLOR_BACKGROUND 1
 #define COLOR_ACTIVECAPTION 2
 #define COLOR_INACTIVECAPTION 3
-#define COLOR_WINDOWFRAME 6
-#define COLOR_CAPTIONTEXT 9
-#define COLOR_BTNSHADOW 16
-#define COLOR_BTNTEXT 18
-#define COLOR_BTNHIGHLIGHT 20
+#define COLOR_MENU 4
 #define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
 #define COLOR_WINDOWTEXT 8
-#define COLOR_BTNFACE 15
-#define COLOR_GRAYTEXT 17
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_ACTIVEBORDER 10
+#define COLOR_INACTIVEBORDER 11
+#define COLOR_APPWORKSPACE 12
 #define COLOR_HIGHLIGHT 13
 #define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_INACTIVECAPTIONTEXT 19
+#define COLOR_BTNHIGHLIGHT 20
 
 /* GetSystemMetrics */
 #define SM_CXSCREEN 0
@@ -761,9 +767,9 @@ typedef struct tagBITMAPINFO {
    stretched to the destination rectangle.  Returns the number of scan lines
    drawn, 0 when nothing could be.  This display takes BI_RGB bitmaps of 1,
    4, 8 and 24 bits per pixel with DIB_RGB_COLORS, and SRCCOPY. */
-INT WINAPI StretchDIBits(HDC hdc, INT XDest, INT YDest, INT cxDest, INT cyDest, INT XSrc,
-                         INT YSrc, INT cxSrc, INT cySrc, const void FAR *lpvBits,
-                         const BITMAPINFO FAR *lpbmi, UINT fuColorUse, DWORD fdwRop);
+INT WINAPI StretchDIBits(HDC hdc, INT XDest, INT YDest, INT cxDest, INT cyDest, INT XSrc, INT YSrc,
+                         INT cxSrc, INT cySrc, const void FAR *lpvBits, const BITMAPINFO FAR *lpbmi,
+                         UINT fuColorUse, DWORD fdwRop);
 
 /* Scroll bars of a window's WS_VSCROLL / WS_HSCROLL frame. */
 #define SB_HORZ 0

@@ -2,7 +2,7 @@
 // Windows bitmap fonts into it, and the window's events become the layer's.
 #include <win16/cp1252.h>
 #include <win16/sdl.h>
-#include "../keys.h"
+#include "../frontend_keys.h"
 #include <windows.h>
 
 #include <SDL2/SDL.h>
@@ -96,7 +96,7 @@ struct SdlFrontEnd::Impl {
     // Escape as Cancel; a main window takes Escape as it is.
     bool active_is_dialog = true;
     bool active_is_owned = false;
-    uint32_t last_ctrl_c_ms = 0;  // a Ctrl+C that waits for its second (keys.h)
+    uint32_t last_ctrl_c_ms = 0;  // a Ctrl+C that waits for its second (frontend_keys.h)
     // A focused push button whose label comes next: its focus rectangle goes
     // round that text.
     bool focus_pending = false;

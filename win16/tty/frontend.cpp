@@ -522,6 +522,9 @@ void TtyFrontEnd::decode_key(int code, bool is_key, bool alt)
             ::beep();
         return;
     }
+    case 15:  // Ctrl+O: a key with Ctrl held, as the window gives it.
+        push_key('O', 0, false, true, alt);
+        return;
     case 17:  // Ctrl+Q quits at once.
         pending_.push_back(InputEvent{InputEvent::Quit});
         return;

@@ -1,6 +1,8 @@
 // `quorvel run SCRIPT --screens DIR` on the demo: one PNG after each action,
 // named in the transcript's order, each the size of the screen times the
 // scale, and pixel for pixel the screens that the README shows.
+#include "../common/arrows.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,29 @@ TEST(Screens, EachMessageBox)
     EXPECT_EQ(r.screens, std::vector<std::string>{"002-cancel.png"});
     EXPECT_EQ(r.files, (std::vector<std::string>{"001-box.png", "002-cancel.png"}));
     fs::remove(script);
+    fs::remove_all(kDir);
+}
+
+// The glossary's popup has a scroll bar: on each bar, the top arrow points
+// up and the bottom one down.
+TEST(Screens, ScrollBarArrowsPointTheWayTheyScroll)
+{
+    const Played r = run(kDir, 1);
+    ASSERT_EQ(r.status, 0);
+    int w = 0, h = 0;
+    const auto image = pixels(kDir / "004-glossary.png", &w, &h);
+    ASSERT_FALSE(image.empty());
+    std::map<int, std::vector<arrows::Arrow>> bars;  // by the tips' column
+    for (const arrows::Arrow &a :
+         arrows::vertical(w, h, [&](int x, int y) { return image[size_t(y) * w + x]; }))
+        bars[a.x].push_back(a);
+    ASSERT_FALSE(bars.empty()) << "no arrow found";
+    for (const auto &[x, found] : bars) {
+        SCOPED_TRACE("the bar at x = " + std::to_string(x));
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_TRUE(found.front().up) << "the top arrow, at y = " << found.front().y;
+        EXPECT_FALSE(found.back().up) << "the bottom arrow, at y = " << found.back().y;
+    }
     fs::remove_all(kDir);
 }
 

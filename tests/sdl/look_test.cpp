@@ -2,6 +2,7 @@
 // the selected entry's band, a disabled button's text, the default button.
 #include "fixture.h"
 
+#include "../common/arrows.h"
 #include "quorvel_res.h"
 
 #include <win16/probe.h>
@@ -84,6 +85,31 @@ TEST_F(Look, HitListDialog)
         return false;
     });
     EXPECT_EQ(waits, 2);
+}
+
+// A scroll bar's first arrow points up, the way it scrolls, and its last
+// one down.
+TEST_F(Look, ScrollBarArrowsPointTheWayTheyScroll)
+{
+    bool seen = false;
+    display("many", [&](HWND dlg) {
+        const RECT list = window_rect(GetDlgItem(dlg, IDC_HITLIST));
+        std::vector<arrows::Arrow> in_list;
+        for (const arrows::Arrow &a :
+             arrows::vertical(640, 480, [&](int x, int y) { return fe.pixel(x, y); }))
+            if (a.x >= list.left && a.x < list.right && a.y >= list.top && a.y < list.bottom)
+                in_list.push_back(a);
+        seen = true;
+        EXPECT_EQ(in_list.size(), 2u) << "the list of many hits has a scroll bar";
+        if (in_list.size() != 2)
+            return false;
+        const auto &top = in_list[0].y < in_list[1].y ? in_list[0] : in_list[1];
+        const auto &bottom = in_list[0].y < in_list[1].y ? in_list[1] : in_list[0];
+        EXPECT_TRUE(top.up) << "the top arrow at (" << top.x << ", " << top.y << ")";
+        EXPECT_FALSE(bottom.up) << "the bottom arrow at (" << bottom.x << ", " << bottom.y << ")";
+        return false;
+    });
+    EXPECT_TRUE(seen);
 }
 
 // The popup's read-only text control paints the window's colours, as every

@@ -56,6 +56,36 @@ TEST(TtyPicture, HalfBlocksCellByCell)
     EXPECT_EQ(fe.cell(3, 4).ch, U' ');
 }
 
+// Without colours a picture's cell shows which of its two pixels are dark
+// (in ink); a grey comes out as a dither of about as much ink as it is dark.
+TEST(TtyPicture, WithoutColoursDarknessBecomesInk)
+{
+    const struct {
+        uint32_t upper, lower;
+        char32_t shown;
+    } table[] = {
+        {0x000000, 0x000000, U'█'},
+        {0xFFFFFF, 0xFFFFFF, U' '},
+        {0x000000, 0xFFFFFF, U'▀'},
+        {0xFFFFFF, 0x000000, U'▄'},
+    };
+    for (const auto &c : table)
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 2; ++row)
+                EXPECT_EQ(win16::monochrome_cell(c.upper, c.lower, col, row), c.shown)
+                    << std::hex << c.upper << " over " << c.lower << " at " << col << "," << row;
+    for (uint32_t grey : {0x404040u, 0x808080u, 0xC0C0C0u}) {
+        int ink = 0;  // of the 32 halves of 4 x 4 cells
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) {
+                const char32_t ch = win16::monochrome_cell(grey, grey, col, row);
+                ink += (ch == U'▀' || ch == U'█') + (ch == U'▄' || ch == U'█');
+            }
+        const int dark = 32 * (255 - int(grey & 0xFF)) / 255;
+        EXPECT_NEAR(ink, dark, 3) << std::hex << grey;
+    }
+}
+
 TEST(TtyPicture, WidePictureKeepsItsAspectAndIsCentred)
 {
     // 4 x 2 pixels into 2 x 2 cells (2 x 4 half cells): the picture becomes
@@ -197,16 +227,17 @@ TEST(TtyParts, ControlsAsCharacters)
     }
 }
 
+// The thumb shows where the lines shown are and how many of them; with
+// nothing to scroll (an empty page, a short list) there is none.
 TEST(TtyParts, ScrollBarThumbFollowsThePosition)
 {
     struct Case {
         int pos, range, page;
         std::u32string bar;
     } table[] = {
-        {0, 20, 10, U"▲████░░░░▼"},
-        {10, 20, 10, U"▲░░░░████▼"},
-        {5, 20, 10, U"▲░░████░░▼"},
-        {0, 5, 10, U"▲████████▼"},
+        {0, 20, 10, U"▲████░░░░▼"}, {10, 20, 10, U"▲░░░░████▼"}, {5, 20, 10, U"▲░░████░░▼"},
+        {0, 5, 10, U"▲░░░░░░░░▼"},  {0, 1, 1, U"▲░░░░░░░░▼"},    {0, 90, 1, U"▲█░░░░░░░▼"},
+        {89, 90, 1, U"▲░░░░░░░█▼"},
     };
     for (const Case &c : table) {
         TtyFrontEnd fe;
@@ -216,6 +247,53 @@ TEST(TtyParts, ScrollBarThumbFollowsThePosition)
         for (int row = 0; row < 10; ++row)
             got += fe.cell(21, row).ch;
         EXPECT_EQ(got, c.bar) << c.pos;
+    }
+}
+
+// A list's bar (its window's own, drawn inside the list's border, the
+// border lying on the cells round the list) keeps its arrows on the cells
+// inside the border; a click on a cell lands on that part of the bar.
+TEST(TtyParts, ListScrollBarInsideItsBorder)
+{
+    // The book's index: a list of 90 lines from pixel 9 to 149, its bar at
+    // 132..148, the border round it.
+    const RECT list{8, 47, 150, 140}, bar{132, 48, 148, 139}, client{9, 48, 149, 139};
+    for (int pos : {0, 44, 89}) {
+        SCOPED_TRACE(pos);
+        TtyFrontEnd fe;
+        fe.part(list, PartInfo{Part::Border, win16::kNormal, {}}, kScreen);
+        fe.part(bar, PartInfo{Part::VScrollBar, win16::kNormal, {}, pos, 90, 1}, client);
+        int col = -1;
+        for (int c = 0; c < 40 && col < 0; ++c)
+            if (fe.cell(c, 4).ch == U'▲')
+                col = c;
+        ASSERT_GE(col, 0) << fe.row_text(4);
+        EXPECT_EQ(fe.cell(col + 1, 4).ch, U'│') << "the border beside it stays";
+        std::u32string shown;
+        int thumb_row = -1;
+        for (int row = 4; row < 10; ++row) {
+            shown += fe.cell(col, row).ch;
+            if (fe.cell(col, row).ch == U'█')
+                thumb_row = row;
+        }
+        ASSERT_EQ(shown.front(), U'▲');
+        ASSERT_EQ(shown.back(), U'▼');
+        ASSERT_GE(thumb_row, 0) << "a thumb";
+        EXPECT_EQ(thumb_row == 5, pos == 0);
+        EXPECT_EQ(thumb_row == 8, pos == 89);
+        // Clicks: the arrows' pixels, and the thumb's as the window places it
+        // (16 pixels long, from 64 to 107 as the position goes).
+        const POINT up = fe.pixel_of_cell(col, 4), down = fe.pixel_of_cell(col, 9);
+        const POINT on_thumb = fe.pixel_of_cell(col, thumb_row);
+        for (POINT p : {up, down, on_thumb}) {
+            EXPECT_GE(p.x, bar.left);
+            EXPECT_LT(p.x, bar.right);
+        }
+        EXPECT_LT(up.y, bar.top + 16);
+        EXPECT_GE(down.y, bar.bottom - 16);
+        const int thumb_top = 64 + pos * (91 - 32 - 16) / 89;
+        EXPECT_GE(on_thumb.y, thumb_top);
+        EXPECT_LT(on_thumb.y, thumb_top + 16);
     }
 }
 
@@ -251,8 +329,9 @@ TEST(TtyPalette, NearestColours)
 
 namespace {
 
-// The caret between characters of texts whose pixels are wider than their
-// cells: it must stand on the cell of the character at its position.
+// The caret between characters of a text, where the layer places it by the
+// front end's own widths: it must stand on the cell of the character at
+// its position, whatever the font.
 TEST(TtyCaret, FollowsTheCharactersOfTheText)
 {
     struct Case {
@@ -268,7 +347,8 @@ TEST(TtyCaret, FollowsTheCharactersOfTheText)
     for (const Case &c : table) {
         TtyFrontEnd fe;
         fe.text(85, 27, "cerebellum", c.font, 0, RGB(255, 255, 255), true, kScreen);
-        fe.caret(true, 85 + c.chars_before * c.font.cx, 27, c.font.cy);
+        fe.caret(true, 85 + fe.text_width(std::string(size_t(c.chars_before), 'x'), c.font), 27,
+                 c.font.cy);
         EXPECT_EQ(fe.caret_cell().x, c.col) << c.chars_before;
         EXPECT_EQ(fe.caret_cell().y, 2);
     }
@@ -297,8 +377,9 @@ namespace {
 
 // An edit line with part of it selected: the edit draws the line, the
 // highlight over the selected characters' pixels, and those characters
-// again on it.  Their cells are fewer than their pixels, so the highlight
-// must cover exactly their cells and the text must not shift or repeat.
+// again on it, at the pixels that the front end's widths give (as the edit
+// control measures them): the highlight must cover exactly their cells and
+// the text must not shift or repeat.
 TEST(TtyText, SelectedPartOfALineKeepsItsCells)
 {
     struct Case {
@@ -316,7 +397,9 @@ TEST(TtyText, SelectedPartOfALineKeepsItsCells)
         TtyFrontEnd fe;
         fe.fill(edit, RGB(255, 255, 255), kScreen);
         fe.text(85, 27, "abcdef", font, 0, RGB(255, 255, 255), true, edit);
-        const RECT r{INT(85 + c.from * font.cx), 27, INT(85 + c.to * font.cx), 43};
+        const std::string line = "abcdef";
+        const RECT r{INT(85 + fe.text_width(line.substr(0, size_t(c.from)), font)), 27,
+                     INT(85 + fe.text_width(line.substr(0, size_t(c.to)), font)), 43};
         fe.part(r, PartInfo{Part::Selection, win16::kNormal, {}}, edit);
         fe.text(r.left, 27, std::string("abcdef").substr(size_t(c.from), size_t(c.to - c.from)),
                 font, RGB(255, 255, 255), 0, false, edit);

@@ -202,6 +202,30 @@ TEST(TtyInput, ClickLandsInsideTheControlUnderTheCell)
     }
 }
 
+// Presses and releases that reach ncurses in one read come as one click,
+// double or triple click: each is its presses and releases.
+TEST(TtyInput, ClicksThatCameInOneReadAreTheirPressesAndReleases)
+{
+    const struct {
+        unsigned long bstate;
+        int button, clicks;
+    } table[] = {
+        {BUTTON1_CLICKED, 0, 1}, {BUTTON1_DOUBLE_CLICKED, 0, 2}, {BUTTON1_TRIPLE_CLICKED, 0, 3},
+        {BUTTON3_CLICKED, 1, 1}, {BUTTON3_DOUBLE_CLICKED, 1, 2},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.bstate);
+        TtyFrontEnd fe;
+        fe.decode_mouse(10, 10, c.bstate);
+        std::vector<InputEvent> ev = drain(fe);
+        ASSERT_EQ(ev.size(), size_t(2 * c.clicks));
+        for (size_t i = 0; i < ev.size(); ++i) {
+            EXPECT_EQ(ev[i].kind, i % 2 ? InputEvent::MouseUp : InputEvent::MouseDown) << i;
+            EXPECT_EQ(ev[i].button, c.button);
+        }
+    }
+}
+
 TEST(TtyInput, WheelAndStrayRelease)
 {
     TtyFrontEnd fe;

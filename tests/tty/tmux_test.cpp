@@ -57,8 +57,9 @@ public:
     // A left click (press and release) on the first character of `text` on
     // the screen, sent as the terminal sends mouse events (`sgr`: in xterm's
     // SGR form, ESC [ < b ; x ; y M, which terminals whose key_mouse is
-    // "ESC [ <" report in); false when the screen does not show it.
-    bool click(const std::string &text, bool sgr = false)
+    // "ESC [ <" report in); false when the screen does not show it.  With
+    // `in_one_write`, that many clicks go to the terminal in one write.
+    bool click(const std::string &text, bool sgr = false, int in_one_write = 0)
     {
         std::string s = screen();
         size_t at = s.find(text);
@@ -73,6 +74,21 @@ public:
                 ++col;
         }
         char hex[64];
+        if (in_one_write > 0) {
+            std::string all = sgr ? " send-keys -l '" : " send-keys -H";
+            for (int i = 0; i < in_one_write; ++i)
+                for (int press = 1; press >= 0; --press) {
+                    if (sgr)
+                        std::snprintf(hex, sizeof(hex), "\x1b[<0;%d;%d%c", col + 1, row + 1,
+                                      press ? 'M' : 'm');
+                    else
+                        std::snprintf(hex, sizeof(hex), " 1b 5b 4d %02x %02x %02x",
+                                      32 + (press ? 0 : 3), 33 + col, 33 + row);
+                    all += hex;
+                }
+            std::system((tmux() + all + (sgr ? "'" : "")).c_str());
+            return true;
+        }
         if (sgr) {
             for (char end : {'M', 'm'}) {  // press, release
                 std::snprintf(hex, sizeof(hex), " send-keys -l '\x1b[<0;%d;%d%c'", col + 1, row + 1,
@@ -272,21 +288,26 @@ TEST(TtyProgram, SelectionShowsWithoutColours)
     EXPECT_TRUE(t.wait_for("STATUS=1")) << t.screen();
 }
 
-// A disabled control still looks disabled where the terminal has neither
-// colours nor dim text (vt100: its marks and brackets hollow), and is dim
-// where the terminal has dim text; the enabled ones look as they always do.
+// A disabled control still looks disabled where the terminal can show
+// neither dim text nor a grey apart from black (vt100, xterm-mono; the
+// console, linux, has eight colours and no dim text in colour): its marks
+// and brackets are hollow; it is dim where the terminal has dim text; the
+// enabled ones look as they always do.
 TEST(TtyProgram, DisabledControlsLookDisabled)
 {
     if (std::string why = missing(true); !why.empty())
         GTEST_SKIP() << why;
     // oesophagus: articles, no illustrations, no glossary definition.
-    for (const char *term : {"vt100", "xterm-mono", "xterm"}) {
+    const struct {
+        const char *term;
+        bool hollow;
+    } table[] = {{"vt100", true}, {"xterm-mono", true}, {"linux", true}, {"xterm", false}};
+    for (const auto &[term, hollow] : table) {
         SCOPED_TRACE(term);
         Tmux t;
         t.start(std::string("TERM=") + term + " " + program() + " --system 1 oesophagus");
         ASSERT_TRUE(t.wait_for("Heartburn and reflux")) << t.screen();
         const std::string buttons = line_with(t.screen(), "Articles");
-        const bool hollow = std::string(term) != "xterm";
         EXPECT_EQ(buttons.find("· Glossary ·") != std::string::npos, hollow) << buttons;
         EXPECT_EQ(buttons.find("◌ Illustrations") != std::string::npos, hollow) << buttons;
         EXPECT_NE(buttons.find("● Articles"), std::string::npos) << buttons;
@@ -306,7 +327,7 @@ TEST(TtyProgram, DisabledControlsLookDisabled)
     const std::string history = line_with(t.screen(), "Forward");
     EXPECT_NE(history.find("< Back   ·"), std::string::npos) << history;
     EXPECT_NE(history.find("· Forward >"), std::string::npos) << history;
-    EXPECT_NE(line_with(t.screen(), "Look up").find("<< Look up  >>"), std::string::npos);
+    EXPECT_NE(line_with(t.screen(), "<< Look").find("<< Look up  >>"), std::string::npos);
     t.keys("C-q");
     EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
 }
@@ -328,6 +349,22 @@ TEST(TtyProgram, MouseWhereTheTerminalReportsIt)
         ASSERT_TRUE(t.wait_for("Heartburn and reflux")) << t.screen();
         ASSERT_TRUE(t.click("Heartburn and reflux", c.sgr));
         ASSERT_TRUE(t.click("Heartburn and reflux", c.sgr));
+        EXPECT_TRUE(t.wait_for("1007\n")) << t.screen();
+    }
+}
+
+// A press and its release that reach the program in one read (a fast
+// click, as xdotool gives) are a click; two of them, a double click.
+TEST(TtyProgram, ClickInOneReadIsAClick)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    for (const char *term : {"xterm-256color", "xterm-mono"}) {
+        SCOPED_TRACE(term);
+        Tmux t;
+        t.start(std::string("TERM=") + term + " " + program() + " --system 1 oesophagus");
+        ASSERT_TRUE(t.wait_for("Heartburn and reflux")) << t.screen();
+        ASSERT_TRUE(t.click("Heartburn and reflux", std::string(term) == "xterm-256color", 2));
         EXPECT_TRUE(t.wait_for("1007\n")) << t.screen();
     }
 }
@@ -365,6 +402,37 @@ size_t picture_width(const std::string &screen)
         }
     }
     return widest;
+}
+
+// Without colours (vt100) a picture still shows its shapes, in the half
+// and full blocks of its dark parts, not as rows of one character.
+TEST(TtyProgram, PictureWithoutColoursShowsItsShapes)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    Tmux t;
+    t.start("TERM=vt100 " + program() + " cerebellum");
+    play(t, {{"", "Zavizur ed aza Didez Adoz"},
+             {"Tab Tab Tab Right Right", "The brain from the side"},
+             {"Tab Down Enter", "Press a key or click to close"}});
+    std::vector<std::string> rows;
+    std::string s = t.screen();
+    for (size_t at = 0, end; at < s.size(); at = end + 1) {
+        end = s.find('\n', at);
+        if (end == std::string::npos)
+            end = s.size();
+        rows.push_back(s.substr(at, end - at));
+    }
+    ASSERT_GT(rows.size(), 20u) << s;
+    size_t inked = 0, differ = 0;
+    for (size_t i = 1; i + 1 < 24; ++i) {
+        inked += rows[i].find("\u2584") != std::string::npos ||
+                 rows[i].find("\u2588") != std::string::npos;
+        differ += rows[i] != rows[i + 1];
+    }
+    EXPECT_GT(inked, 10u) << "lower and full blocks where the picture is dark\n" << s;
+    EXPECT_GT(differ, 10u) << "the rows differ as the picture does\n" << s;
+    t.keys("Escape");
 }
 
 // A picture is fitted anew when the terminal changes its size.
@@ -538,7 +606,7 @@ TEST(TtyProgram, InteractiveBook)
             {"F3", "Zavizur ed aza Didez Adoz"},
             {"Down Enter", "(page 4028)"},
             {"", "● Respiratory"},
-            {"BSpace BSpace BSpace BSpace BSpace m u s l e Enter", "The nearest:"},
+            {"BSpace BSpace BSpace BSpace BSpace m u s l e Enter", "nearest: muscle"},
             {"", "muscle"},
             {"C-q", "STATUS=0"},
         },

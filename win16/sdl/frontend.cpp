@@ -315,7 +315,9 @@ void SdlFrontEnd::Impl::draw_arrow(const RECT &box, bool vertical, bool forward,
     const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
     const uint32_t ink = disabled ? kShadow : kBlack;
     for (int i = 0; i < 4; ++i) {
-        const int along = forward ? i - 2 : 1 - i;  // the tip comes first
+        // The tip (i = 0) points the way the button scrolls: up or left for
+        // the first button, down or right for the second.
+        const int along = forward ? 1 - i : i - 2;
         for (int j = -i; j <= i; ++j) {
             if (vertical)
                 dot(cx + j, cy + along, ink);

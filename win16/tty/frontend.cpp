@@ -298,17 +298,29 @@ bool TtyFrontEnd::open(std::string &error)
         else
             depth_ = ColourDepth::Basic8;
     }
-    mark_disabled_ = !has_colors() && !(term_attrs() & A_DIM);
+    // A disabled control shows dim, or grey where the terminal has a grey
+    // apart from black; where it has neither (no dim, or none together with
+    // colours, as the console's ncv says, and only eight colours) its marks
+    // turn hollow.
+    const int no_colour_video = tigetnum(const_cast<char *>("ncv"));
+    const bool dim_shows =
+        (term_attrs() & A_DIM) && !(has_colors() && no_colour_video > 0 && (no_colour_video & 16));
+    const bool grey_shows = has_colors() && depth_ != ColourDepth::Basic8;
+    mark_disabled_ = !dim_shows && !grey_shows;
     raw();
     noecho();
     nonl();
     keypad(stdscr, TRUE);
     if (!std::getenv("ESCDELAY"))
         set_escdelay(kEscDelayMs);
-    // The layer builds double clicks from presses and releases.
+    // The layer builds double clicks from presses and releases.  A press
+    // and its release that come in one read ncurses still makes one click
+    // (or a double or triple one), whatever the interval: those are asked
+    // for too, or ncurses drops them.
     mouseinterval(0);
-    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
-                  BUTTON4_PRESSED
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED |
+                  BUTTON1_TRIPLE_CLICKED | BUTTON3_PRESSED | BUTTON3_RELEASED | BUTTON3_CLICKED |
+                  BUTTON3_DOUBLE_CLICKED | BUTTON3_TRIPLE_CLICKED | BUTTON4_PRESSED
 #if NCURSES_MOUSE_VERSION > 1
                   | BUTTON5_PRESSED
 #endif
@@ -421,12 +433,17 @@ void TtyFrontEnd::redraw_terminal()
                 attr |= A_UNDERLINE;
             // Without colours the selection and the active caption (navy) stand
             // out reversed, or a chosen entry would not show.
-            if (!colour && cl.bg == kNavy)
+            const bool picture = cl.attr & kAttrPicture;
+            if (!colour && cl.bg == kNavy && !picture)
                 attr |= A_REVERSE;
             int pair = colour ? colour_pair(cl.fg, cl.bg) : 0;
-            const char32_t ch = mark_disabled_ && (cl.attr & kAttrDim) && (cl.attr & kAttrMark)
-                                    ? disabled_mark(cl.ch)
-                                    : cl.ch;
+            char32_t ch = mark_disabled_ && (cl.attr & kAttrDim) && (cl.attr & kAttrMark)
+                              ? disabled_mark(cl.ch)
+                              : cl.ch;
+            // Without colours a picture's two pixels a cell are shown by
+            // which halves are lit.
+            if (!colour && picture)
+                ch = monochrome_cell(cl.fg, cl.bg, c, r);
             wchar_t wch[2] = {wchar_t(ch), 0};
             cchar_t cc;
             setcchar(&cc, wch, attr, 0, &pair);
@@ -656,19 +673,26 @@ void TtyFrontEnd::decode_mouse(int col, int row, unsigned long bstate)
     }
 #endif
     struct ButtonBits {
-        unsigned long pressed, released, clicked;
+        unsigned long pressed, released, clicked, double_clicked, triple_clicked;
         int button;
     };
     static const ButtonBits bits[] = {
-        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, 0},
-        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, 1},
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, BUTTON1_DOUBLE_CLICKED,
+         BUTTON1_TRIPLE_CLICKED, 0},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, BUTTON3_DOUBLE_CLICKED,
+         BUTTON3_TRIPLE_CLICKED, 1},
     };
     for (const ButtonBits &b : bits) {
         if (bstate & b.pressed) {
             buttons_down_[b.button] = true;
             button(InputEvent::MouseDown, b.button);
         }
-        if (bstate & b.clicked) {
+        // A click that ncurses made of presses and releases is each of them.
+        const int clicks = (bstate & b.triple_clicked)   ? 3
+                           : (bstate & b.double_clicked) ? 2
+                           : (bstate & b.clicked)        ? 1
+                                                         : 0;
+        for (int i = 0; i < clicks; ++i) {
             button(InputEvent::MouseDown, b.button);
             button(InputEvent::MouseUp, b.button);
         }

@@ -235,9 +235,10 @@ std::vector<TtyFrontEnd::Label>::iterator TtyFrontEnd::label_of(const RECT &line
 void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg,
                        bool opaque, const RECT &clip)
 {
-    end_presentation(RECT{INT(x), INT(y), INT(x + int(ansi.size()) * cell.cx), INT(y + cell.cy)},
+    // Each character takes one cell: the layer measured it so (text_width).
+    end_presentation(RECT{INT(x), INT(y), INT(x + int(ansi.size()) * kCellWidth), INT(y + cell.cy)},
                      clip, false);
-    long right = std::min(long(x) + long(ansi.size()) * cell.cx, 32767L);
+    long right = std::min(long(x) + long(ansi.size()) * kCellWidth, 32767L);
     RECT line{INT(x), INT(y), INT(right), INT(y + cell.cy)};
     RECT hit = intersect(line, clip);
     int row = 0;
@@ -249,6 +250,10 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     if (label != labels_.end() && !label->beside) {
         CellRect b = to_cells(label->part);
         col = b.left + std::max((b.right - b.left - int(ansi.size())) / 2, 0);
+        // Its cells may then start left of its pixels', inside the button.
+        const CellRect room = drawable(label->part, clip);
+        a.left = std::max(std::min(a.left, col), room.left);
+        a.right = std::min(std::max(a.right, col + int(ansi.size())), room.right);
     } else if (const TextSpan *under = span_under(x, y, int(cell.cx), int(cell.cy), clip)) {
         // A text that starts inside one drawn before on its line (the selected
         // part of an edit line, drawn again over its highlight) continues that
@@ -273,8 +278,8 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     constexpr size_t kSpans = 64;
     if (spans_.size() >= kSpans)
         spans_.erase(spans_.begin());
-    spans_.push_back(TextSpan{x, y, int(cell.cx), int(cell.cy), int(ansi.size()), col, row, a.left,
-                              a.right, clip});
+    spans_.push_back(TextSpan{x, y, kCellWidth, int(cell.cx), int(cell.cy), int(ansi.size()), col,
+                              row, a.left, a.right, clip});
     if (row < a.top || row >= a.bottom)
         return;
     for (size_t i = 0; i < ansi.size(); ++i) {
@@ -315,46 +320,83 @@ void TtyFrontEnd::draw_box(const CellRect &box, const CellRect &area, bool doubl
     edge(box.right - 1, box.bottom - 1, b.br);
 }
 
+// The bar takes the last line of cells inside whatever frames it (a list's
+// border lies on the cells round its rows): an arrow at each end, the
+// track between, and a thumb as long as the part of the lines that shows.
+// Nothing to scroll, no thumb.  A click on a cell lands on the same part of
+// the bar in pixels, where the window would take it: an arrow, the track on
+// that side of the thumb, or the thumb.
 void TtyFrontEnd::draw_scroll_bar(const PartCall &call)
 {
     const RECT &r = call.r;
     const PartInfo &info = call.info;
     const bool vertical = info.part == Part::VScrollBar;
     const CellRect area = drawable(r, call.clip);
+    if (area.empty())
+        return;
     CellRect c = to_cells(r);
-    RECT hit = r;
-    // A bar thinner than a cell still gets one line of cells.
-    if (vertical && c.right <= c.left)
-        c.right = c.left + 1;
-    if (!vertical && c.bottom <= c.top)
-        c.bottom = c.top + 1;
+    c.left = std::max(c.left, area.left);
+    c.top = std::max(c.top, area.top);
+    c.right = std::clamp(c.right, c.left + 1, area.right);
+    c.bottom = std::clamp(c.bottom, c.top + 1, area.bottom);
     if (vertical)
         c.left = c.right - 1;
     else
         c.top = c.bottom - 1;
-    int length = vertical ? c.bottom - c.top : c.right - c.left;
+    const int length = vertical ? c.bottom - c.top : c.right - c.left;
     if (length <= 0)
         return;
-    const uint8_t attr = call.dim | kAttrMark;
-    auto cell_at = [&](int i, char32_t ch) {
-        int col = vertical ? c.left : c.left + i;
-        int row = vertical ? c.top + i : c.top;
-        if (col >= area.left && col < area.right && row >= area.top && row < area.bottom)
-            put(col, row, ch, kBlack, kFace, attr, hit);
+    // The bar in pixels, as the window manager finds a click on it.
+    const int px_from = vertical ? r.top : r.left;
+    const int px_length = vertical ? r.bottom - r.top : r.right - r.left;
+    const int arrow = std::max(1, int(vertical ? r.right - r.left : r.bottom - r.top));
+    const int px_track = px_length - 2 * arrow;
+    const int span = std::max(info.range - std::max(info.page, 1), 0);  // the last position
+    const int pos = std::clamp(info.pos, 0, span);
+    const int px_thumb_len = std::clamp(px_track, 0, arrow);
+    const int px_thumb = span > 0 ? pos * (px_track - px_thumb_len) / span : 0;
+    auto hit_at = [&](int along) {
+        along = std::clamp(along, 0, std::max(px_length - 1, 0));
+        const int cross = vertical ? (r.left + r.right) / 2 : (r.top + r.bottom) / 2;
+        const INT x = INT(vertical ? cross : px_from + along);
+        const INT y = INT(vertical ? px_from + along : cross);
+        return intersect(RECT{x, y, INT(x + 1), INT(y + 1)}, call.hit);
     };
-    for (int i = 0; i < length; ++i)
-        cell_at(i, U'░');
-    cell_at(0, vertical ? U'▲' : U'◄');
-    cell_at(length - 1, vertical ? U'▼' : U'►');
-    int track = length - 2;
-    if (track <= 0 || info.range <= 0)
-        return;
-    int page = std::max(info.page, 1);
-    int span = std::max(info.range - page, 0);
-    int thumb = std::clamp(track * page / std::max(info.range, 1), 1, track);
-    int first = span > 0 ? (track - thumb) * std::clamp(info.pos, 0, span) / span : 0;
-    for (int i = 0; i < thumb; ++i)
-        cell_at(1 + first + i, U'█');
+    const uint8_t attr = call.dim | kAttrMark;
+    auto cell_at = [&](int i, char32_t ch, int along) {
+        const int col = vertical ? c.left : c.left + i;
+        const int row = vertical ? c.top + i : c.top;
+        put(col, row, ch, kBlack, kFace, attr, hit_at(along));
+    };
+    const int track = length - 2;
+    int thumb = 0, first = 0;
+    if (track > 0 && span > 0 && !(info.state & kDisabled)) {
+        const int page = std::max(info.page, 1);
+        thumb = std::clamp(track * page / info.range, 1, track);
+        first = (track - thumb) * pos / span;
+    }
+    const int px_after = arrow + px_thumb + px_thumb_len;
+    for (int i = 1; i <= track; ++i) {
+        const int t = i - 1;
+        if (thumb > 0 && t >= first && t < first + thumb)
+            cell_at(i, U'█', arrow + px_thumb + px_thumb_len / 2);
+        else if (thumb > 0 && t < first)
+            cell_at(i, U'░', arrow + px_thumb / 2);
+        else
+            cell_at(i, U'░', thumb > 0 ? (px_after + px_length - arrow) / 2 : arrow);
+    }
+    cell_at(0, vertical ? U'▲' : U'◄', arrow / 2);
+    if (length > 1)
+        cell_at(length - 1, vertical ? U'▼' : U'►', px_length - 1 - arrow / 2);
+}
+
+// A character takes one cell whatever its font: the layer wraps, centres
+// and places the caret in texts by this, so that a text fills the cells of
+// its control as it fills the pixels of its window on a screen.
+int TtyFrontEnd::text_width(std::string_view ansi, SIZE cell)
+{
+    (void)cell;
+    return int(ansi.size()) * kCellWidth;
 }
 
 // One row per part, in the order of Part: what draws it.
@@ -680,7 +722,7 @@ void TtyFrontEnd::fit_picture(const CellRect &box, const CellRect &a, const uint
                 top = cell->bg;
             if (!has_bottom)
                 bottom = cell->bg;
-            put(col, row, U'▀', top, bottom, 0, hit);
+            put(col, row, U'▀', top, bottom, kAttrPicture, hit);
         }
 }
 
@@ -738,7 +780,7 @@ const TtyFrontEnd::TextSpan *TtyFrontEnd::span_under(int x, int y, int cx, int c
                                                      bool at_start) const
 {
     for (auto it = spans_.rbegin(); it != spans_.rend(); ++it)
-        if (same(it->clip, clip) && it->y == y && it->cy == cy && (cx == 1 || it->cx == cx) &&
+        if (same(it->clip, clip) && it->y == y && it->cy == cy && (cx == 1 || it->font_cx == cx) &&
             (x > it->x || (at_start && x == it->x)) && x < it->x + it->length * it->cx)
             return &*it;
     return nullptr;
@@ -832,6 +874,23 @@ POINT TtyFrontEnd::pixel_of_cell(int col, int row) const
             return POINT{INT(cl.hit_x), INT(cl.hit_y)};
     }
     return POINT{INT(c * kCellWidth), INT(r * kCellHeight)};
+}
+
+char32_t monochrome_cell(uint32_t upper, uint32_t lower, int col, int row)
+{
+    static constexpr int kBayer[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    // A half is ink (the terminal's text colour) as far as its pixel is
+    // dark, by brightness as the eye weighs the primaries: a drawing on
+    // white stands in ink on the terminal's own background, whichever of
+    // the two is the lighter.
+    auto lit = [&](uint32_t rgb, int y) {
+        const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+        const int luma = (299 * r + 587 * g + 114 * b) / 1000;
+        return luma * 16 < kBayer[y & 3][col & 3] * 256 + 128;
+    };
+    const bool top = lit(upper, 2 * row), bottom = lit(lower, 2 * row + 1);
+    return top ? (bottom ? U'█' : U'▀') : (bottom ? U'▄' : U' ');
 }
 
 int palette_index(uint32_t rgb, ColourDepth depth)

@@ -35,12 +35,15 @@ inline constexpr int kCellHeight = 13;  // pixels per row
 // kAttrMark: the cell is a control's own mark (a button's bracket, a radio
 // button's circle, a scroll bar's arrow), which a terminal that cannot dim
 // shows hollow when the control is disabled.
+// kAttrPicture: the cell is a half block of a picture, its two pixels in fg
+// (upper) and bg (lower).
 enum TtyAttr : uint8_t {
     kAttrBold = 1,
     kAttrDim = 2,
     kAttrReverse = 4,
     kAttrUnderline = 8,
-    kAttrMark = 16
+    kAttrMark = 16,
+    kAttrPicture = 32
 };
 
 struct TtyCell {
@@ -78,6 +81,7 @@ public:
     void fill(const RECT &r, COLORREF colour, const RECT &clip) override;
     void text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg, bool opaque,
               const RECT &clip) override;
+    int text_width(std::string_view ansi, SIZE cell) override;
     void part(const RECT &r, const PartInfo &info, const RECT &clip) override;
     void picture(const RECT &r, const uint32_t *pixels, int width, int height,
                  const RECT &clip) override;
@@ -215,7 +219,10 @@ private:
     bool caret_visible_ = false;
     POINT caret_{0, 0};  // in grid cells
     struct TextSpan {
-        int x, y, cx, cy, length, col, row;
+        int x, y;
+        int cx;       // pixels per character: one cell
+        int font_cx;  // the font's character cell
+        int cy, length, col, row;
         int first, last;  // the columns it may use
         RECT clip;        // and the pixels
     };
@@ -236,6 +243,13 @@ private:
     std::string set_selection_;  // the terminal's sequence that sets its selection (Ms), or ""
     int ctrl_insert_key_ = 0;    // ncurses' code of Ctrl+Insert (kIC5), 0: the terminal has none
 };
+
+// How a terminal without colours shows a cell of a picture: each of its two
+// pixels (0xRRGGBB) in ink or not by its darkness, dithered (ordered, 4 x 4,
+// by the cell's place), as a blank, an upper or lower half block, or a
+// full block.  The shades of a picture so become the density of its ink,
+// as in a printed picture.
+char32_t monochrome_cell(uint32_t upper, uint32_t lower, int col, int row);
 
 // A colour of the terminal's palette for 0xRRGGBB: the 6 x 6 x 6 cube and
 // grey ramp of 256-colour terminals, or the 8 basic colours.

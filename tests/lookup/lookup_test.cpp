@@ -131,38 +131,6 @@ TEST(Lookup, ExitStatusAndMessages)
     }
 }
 
-// A bitmap that the title lacks is still listed where the module would
-// look for it, and both outputs say that it is missing; the same lookup on
-// the whole title says nothing of the kind.
-TEST(Lookup, AMissingBitmapIsReportedInBothOutputs)
-{
-    namespace fs = std::filesystem;
-    const fs::path copy =
-        fs::temp_directory_path() / ("lookup_missing_" + std::to_string(getpid()));
-    fs::remove_all(copy);
-    fs::copy(QUORVEL_TITLE, copy, fs::copy_options::recursive);
-    const std::string bitmap = "dp/0001/0001020.bmp";  // the stomach's one illustration
-    const std::string args = "--title '" + copy.string() + "' --system 1 stomach";
-    const std::string line = "  picture\tThe stomach, opened\t" + (copy / bitmap).string();
-
-    Outcome whole = quorvel("lookup " + args);
-    EXPECT_NE(whole.out.find(line + "\n"), std::string::npos) << whole.out;
-
-    ASSERT_TRUE(fs::remove(copy / bitmap));
-    Outcome text = quorvel("lookup " + args);
-    Outcome json = quorvel("lookup --json " + args);
-    fs::remove_all(copy);
-
-    EXPECT_EQ(text.status, 0) << text.out;
-    EXPECT_NE(text.out.find(line + " (missing)\n"), std::string::npos) << text.out;
-    ASSERT_EQ(json.status, 0) << json.out;
-    const nlohmann::json doc = nlohmann::json::parse(json.out);
-    const nlohmann::json &pictures = doc["systems"][0]["illustrations"];
-    ASSERT_EQ(pictures.size(), 1u) << json.out;
-    EXPECT_EQ(pictures[0]["path"], (copy / bitmap).string());
-    EXPECT_EQ(pictures[0]["exists"], false);
-}
-
 // SDL, and all that it pulls in, is loaded only for a picture: the viewer
 // opens it to decode the first bitmap, and nothing else of a lookup needs it.
 TEST(Lookup, SdlIsLoadedOnlyForAPicture)
@@ -682,7 +650,8 @@ TEST(Lookup, TheTitlesNamesInAnyCase)
 namespace {
 
 // A bitmap that the title lacks is still an illustration of the keyword:
-// both outputs name where it would be and say that it is not there.
+// both outputs name where it would be and say that it is not there; while
+// it is there, they do not.
 TEST(Lookup, AMissingBitmapIsSaidInBothOutputs)
 {
     namespace fs = std::filesystem;
@@ -690,8 +659,11 @@ TEST(Lookup, AMissingBitmapIsSaidInBothOutputs)
     fs::remove_all(dir);
     fs::copy(QUORVEL_TITLE, dir, fs::copy_options::recursive);
     const fs::path bitmap = dir / "dp" / "0004" / "0004060.bmp";
-    fs::remove(bitmap);
     const std::string args = " --system 4 --title '" + dir.string() + "' 'heart & lungs'";
+    // While the bitmap is there, nothing is said of it.
+    Outcome whole = quorvel("lookup" + args);
+    EXPECT_NE(whole.out.find("\t" + bitmap.string() + "\n"), std::string::npos) << whole.out;
+    fs::remove(bitmap);
     Outcome plain = quorvel("lookup" + args);
     Outcome json = quorvel("lookup --json" + args);
     fs::remove_all(dir);

@@ -5,6 +5,7 @@
 #include "names.h"
 #include "script.h"
 #include "systems.h"
+#include "index_format.h"
 #include "title_index.h"
 #include "visible.h"
 

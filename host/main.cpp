@@ -168,7 +168,7 @@ int run_book(Given &g)
     g.book.module_dir = g.modules;
     g.book.system = g.systems.empty() ? quorvel::kDefaultSystem : g.systems.front();
     if (g.text_given)
-        g.book.keyword = g.word.utf8;
+        g.book.keyword = g.word.ansi;
     return quorvel::run_book(g.book);
 }
 

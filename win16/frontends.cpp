@@ -2,7 +2,7 @@
 #include <win16/frontends.h>
 
 #include "terminal_library.h"
-#include "window.h"
+#include "window_library.h"
 
 #include <cstdlib>
 #include <filesystem>

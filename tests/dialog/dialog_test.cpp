@@ -507,6 +507,39 @@ TEST_F(DialogTest, DefaultLookFollowsTheFocusedPushButton)
     EXPECT_EQ(seen, expected);
 }
 
+// A dialog whose default push button is not OK: Enter on the list presses
+// that button, and it looks like the default whenever no other push button
+// has the focus.
+TEST_F(DialogTest, TheTemplatesDefaultButtonNeedNotBeOk)
+{
+    g_handler = [](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_COMMAND)
+            return TRUE;  // each command is seen, none ends the dialog
+        return std::nullopt;
+    };
+    std::vector<std::vector<INT>> seen;  // the focus, then each button that looks default
+    auto look = [&] {
+        std::vector<INT> looks{GetDlgCtrlID(probe::focus())};
+        for (INT id : {INT(IDOK), INT(kApply), INT(IDCANCEL)})
+            if ((GetWindowLong(GetDlgItem(probe::modal(), id), GWL_STYLE) & 0x0F) ==
+                BS_DEFPUSHBUTTON)
+                looks.push_back(id);
+        seen.push_back(looks);
+    };
+    then(look);
+    then([&] { fe.key(VK_RETURN); });
+    for (int i = 0; i < 4; ++i) {
+        then([&] { fe.key(VK_TAB); });
+        then(look);
+    }
+    EXPECT_EQ(run(kApplyDefault), IDCANCEL);
+    EXPECT_EQ(button_commands(),
+              (std::vector<Command>{{kApply, BN_CLICKED}, {IDCANCEL, BN_CLICKED}}));
+    const std::vector<std::vector<INT>> expected = {
+        {kList, kApply}, {IDOK, IDOK}, {kApply, kApply}, {IDCANCEL, IDCANCEL}, {kList, kApply}};
+    EXPECT_EQ(seen, expected);
+}
+
 // Arrow keys move within the list box when it has the focus, and through a
 // group of radio buttons otherwise, checking the one they reach.
 TEST_F(DialogTest, ArrowKeysStayInTheListOrTheGroup)

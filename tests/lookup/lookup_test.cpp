@@ -667,7 +667,8 @@ TEST(Lookup, TheTitlesNamesInAnyCase)
 namespace {
 
 // A bitmap that the title lacks is still an illustration of the keyword:
-// both outputs name where it would be and say that it is not there.
+// both outputs name where it would be and say that it is not there; while
+// it is there, they do not.
 TEST(Lookup, AMissingBitmapIsSaidInBothOutputs)
 {
     namespace fs = std::filesystem;
@@ -675,8 +676,11 @@ TEST(Lookup, AMissingBitmapIsSaidInBothOutputs)
     fs::remove_all(dir);
     fs::copy(QUORVEL_TITLE, dir, fs::copy_options::recursive);
     const fs::path bitmap = dir / "dp" / "0004" / "0004060.bmp";
-    fs::remove(bitmap);
     const std::string args = " --system 4 --title '" + dir.string() + "' 'heart & lungs'";
+    // While the bitmap is there, nothing is said of it.
+    Outcome whole = quorvel("lookup" + args);
+    EXPECT_NE(whole.out.find("\t" + bitmap.string() + "\n"), std::string::npos) << whole.out;
+    fs::remove(bitmap);
     Outcome plain = quorvel("lookup" + args);
     Outcome json = quorvel("lookup --json" + args);
     fs::remove_all(dir);

@@ -2,7 +2,7 @@
 // keys, text, the mouse with its double click, closing the window.
 #include "fixture.h"
 
-#include "quorvel.h"
+#include "quorvel_res.h"
 
 #include <SDL2/SDL.h>
 

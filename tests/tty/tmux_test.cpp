@@ -1,5 +1,7 @@
 // The program as a person uses it: `quorvel KEYWORD` in an 80 x 25 tmux
 // window, driven by keys, its screen read back with capture-pane.
+#include "readme_blocks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1133,6 +1135,53 @@ TEST(TtyProgram, ViewerSaysWhatItCannotShow)
                     {"Escape", "quorvel: no page was chosen\nSTATUS=1"},
                 });
         fs::remove_all(disc);
+    }
+}
+
+// The README's terminal captures are what the book draws in a terminal of
+// 80 x 24: each is made again here, by the keys that reach it, and compared
+// line for line (the blanks at the lines' ends aside).
+TEST(TtyProgram, ReadmeCapturesAreWhatTheTerminalShows)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const struct {
+        const char *block;  // the README's name for it
+        const char *arguments;
+        std::vector<Step> steps;
+    } captures[] = {
+        {"hit list", " --system 4 \"heart & lungs\"", {{"", "Zavizur ed aza Didez Adoz"}}},
+        {"glossary popup",
+         " --system 4 \"heart & lungs\"",
+         {{"", "Zavizur ed aza Didez Adoz"}, {"Tab Tab Tab Space", "seen as one"}}},
+        {"page",
+         "",
+         {{"", "● Nervous"},
+          {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
+          {"Down Down Enter", "The cerebellum  (page 3008)"},
+          {"", "fine-tunes"}}},
+    };
+    for (const auto &c : captures) {
+        SCOPED_TRACE(c.block);
+        Tmux t;
+        t.start_sized(program() + c.arguments, 80, 24);
+        play(t, c.steps);
+        // The screen as it stays: two captures alike, a moment apart.
+        std::string screen = t.screen(), again;
+        for (int i = 0; i < 20 && (again = t.screen()) != screen; ++i) {
+            screen = again;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::vector<std::string> lines = readme::lines_of(screen);
+        for (std::string &l : lines)
+            while (!l.empty() && l.back() == ' ')
+                l.pop_back();
+        while (!lines.empty() && lines.back().empty())
+            lines.pop_back();
+        EXPECT_EQ(readme::block(QUORVEL_README, c.block), lines)
+            << "the README's block should read:\n"
+            << readme::shown(lines);
+        t.keys("C-q");
     }
 }
 

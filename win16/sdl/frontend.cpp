@@ -2,7 +2,7 @@
 // layer draws, and the window's events become the layer's.
 #include <win16/cp1252.h>
 #include <win16/sdl.h>
-#include "../keys.h"
+#include "../frontend_keys.h"
 #include "../raster/raster.h"
 #include <windows.h>
 
@@ -70,7 +70,7 @@ struct SdlFrontEnd::Impl {
     bool busy = false;
     SDL_Cursor *arrow = nullptr, *wait = nullptr, *ibeam = nullptr;
     long frames = 0;
-    uint32_t last_ctrl_c_ms = 0;     // a Ctrl+C that waits for its second (keys.h)
+    uint32_t last_ctrl_c_ms = 0;     // a Ctrl+C that waits for its second (frontend_keys.h)
     std::deque<InputEvent> pending;  // decoded and not yet taken, oldest first
 
     void present();

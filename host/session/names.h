@@ -6,7 +6,7 @@
 #include <windows.h>
 
 // The hit list dialog's control ids come from the module's own header.
-#include "quorvel.h"
+#include "quorvel_res.h"
 
 #include <cctype>
 #include <cstddef>
@@ -17,7 +17,10 @@ namespace quorvel {
 inline constexpr char kModuleName[] = "QUORVEL";
 inline constexpr char kViewerModuleName[] = "BITVUE";      // the bitmap viewer that QUORVEL imports
 inline constexpr char kDisplayDialog[] = "DISPLAYDIALOG";  // the export the book calls
-using DisplayDialogProc = decltype(&displayDialog);
+// The export's type; the module's declaration of it is checked against this
+// where both are seen (tests/readers).
+using DisplayDialogProc = INT(FAR PASCAL *)(HWND hWnd, WORD bodySystem, LPSTR keyWord,
+                                            LPSTR indexPath);
 
 inline constexpr char kBookClass[] = "QuorvelBook";
 inline constexpr char kPopupClass[] = "GlossWndClass";    // the module's glossary popup

@@ -71,7 +71,8 @@ bool read_font(TTF_Font *font, const char *file, Font &out, std::string &error)
     const std::string hyphens =
         "A" + std::string(1, char(kSoftHyphen)) + "A" + std::string(1, char(kSoftHyphen));
     if (width_of(font, printable) != sum ||
-        width_of(font, hyphens) != 2 * out.glyphs['A'].advance + out.glyphs[kSoftHyphen].advance) {
+        width_of(font, hyphens) !=
+            2 * out.glyphs[int{'A'}].advance + out.glyphs[kSoftHyphen].advance) {
         error = std::string(file) + ": a text is not as wide as its glyphs";
         return false;
     }

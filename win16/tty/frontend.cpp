@@ -284,8 +284,8 @@ bool TtyFrontEnd::open(std::string &error)
     if (w < kMinColumns || h < kMinRows) {
         close();
         error = "the terminal is " + std::to_string(w) + " x " + std::to_string(h) +
-                "; it must be at least " + std::to_string(kMinColumns) + " x " +
-                std::to_string(kMinRows);
+                "; it must be " + std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
+                " or larger";
         return false;
     }
     set_terminal_size(w, h);
@@ -421,7 +421,8 @@ void TtyFrontEnd::redraw_terminal()
             int c = v.x + col, r = v.y + row;
             TtyCell blank;
             blank.bg = 0x000000;
-            const TtyCell &cl = (c < columns_ && r < rows_) ? cell(c, r) : blank;
+            const TtyCell &cl =
+                (c >= 0 && r >= 0 && c < columns_ && r < rows_) ? cell(c, r) : blank;
             attr_t attr = A_NORMAL;
             if (cl.attr & kAttrBold)
                 attr |= A_BOLD;

@@ -75,8 +75,9 @@ public:
     void close();
     bool is_open() const { return open_; }
 
-    static constexpr int kMinColumns = 40;
-    static constexpr int kMinRows = 12;
+    // The book's window and its boxes are laid out to show whole in these.
+    static constexpr int kMinColumns = 80;
+    static constexpr int kMinRows = 24;
 
     // ---- the front-end contract ----
     void fill(const RECT &r, COLORREF colour, const RECT &clip) override;

@@ -48,12 +48,15 @@ TEST(TtyLines, EveryLineOfAControlOnTheNextRow)
         const char *cls;
         DWORD style;
         bool dialog_font;
-        int height;  // pixels: six lines of the font (the list is made in the
-                     // system font, and would shrink to whole lines of that)
+        int height;     // pixels: six lines of the font (the list is made in the
+                        // system font, and would shrink to whole lines of that)
+        size_t shown;   // the lines it shows whole: a static text's take a row each
+        size_t hidden;  // the first line that lies below it
     } table[] = {
-        {"edit, system font", "Edit", ES_MULTILINE | ES_READONLY, false, 6 * 16},
-        {"static, system font", "Static", SS_LEFT, false, 6 * 16},
-        {"list box, dialog font", "ListBox", LBS_NOINTEGRALHEIGHT, true, 6 * 13},
+        {"edit, system font", "Edit", ES_MULTILINE | ES_READONLY, false, 6 * 16, 6, 6},
+        // 96 pixels: 7 rows, and the top of an eighth line
+        {"static, system font", "Static", SS_LEFT, false, 6 * 16, 7, 8},
+        {"list box, dialog font", "ListBox", LBS_NOINTEGRALHEIGHT, true, 6 * 13, 6, 6},
     };
     std::string text;
     for (const std::string &w : words)
@@ -86,12 +89,12 @@ TEST(TtyLines, EveryLineOfAControlOnTheNextRow)
             int col = -1;
             const int first = row_of(fe, words[0], &col);
             ASSERT_GE(first, 0);
-            for (size_t i = 1; i < 6; ++i)
+            for (size_t i = 1; i < c.shown; ++i)
                 EXPECT_EQ(text_at(fe, col, first + int(i), words[i].size()), words[i])
                     << "line " << i;
-            // The seventh line lies below the control and shows nowhere.
+            // A line below the control shows nowhere.
             int unused = -1;
-            EXPECT_EQ(row_of(fe, words[6], &unused), -1);
+            EXPECT_EQ(row_of(fe, words[c.hidden], &unused), -1);
             DestroyWindow(parent);
             win16::set_front_end(nullptr);
         }

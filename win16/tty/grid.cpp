@@ -243,6 +243,15 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     RECT hit = intersect(line, clip);
     int row = 0;
     CellRect a = line_area(line, clip, row);
+    // The next line of a static text of a tall font stands a row below its
+    // last (line_height): it takes the next row.
+    if (cell.cy > kCellHeight)
+        for (auto it = spans_.rbegin(); it != spans_.rend(); ++it)
+            if (same(it->clip, clip) && it->cy == cell.cy && it->y + kCellHeight == y) {
+                row = it->row + 1;
+                a = drawable(RECT{line.left, clip.top, line.right, clip.bottom}, clip);
+                break;
+            }
     int col = round_div(x, kCellWidth);
     const auto label = label_of(line, hit, ansi, cell);
     // A push button centres its label in pixels; the cells of the label are
@@ -397,6 +406,12 @@ int TtyFrontEnd::text_width(std::string_view ansi, SIZE cell)
 {
     (void)cell;
     return int(ansi.size()) * kCellWidth;
+}
+
+// The lines of a static text take one row each, whatever the font.
+int TtyFrontEnd::line_height(SIZE cell)
+{
+    return std::min(int(cell.cy), kCellHeight);
 }
 
 // One row per part, in the order of Part: what draws it.

@@ -84,6 +84,7 @@ public:
     void text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg, bool opaque,
               const RECT &clip) override;
     int text_width(std::string_view ansi, SIZE cell) override;
+    int line_height(SIZE cell) override;
     void part(const RECT &r, const PartInfo &info, const RECT &clip) override;
     void picture(const RECT &r, const uint32_t *pixels, int width, int height,
                  const RECT &clip) override;

@@ -11,6 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +84,35 @@ void BM_WorstLookup(benchmark::State &state)
 }
 BENCHMARK(BM_WorstLookup)->Unit(benchmark::kMillisecond);
 
+// The floor of any line reader: the files read in 64 KB with read(2), and
+// each line end found with memchr.
+long floor_read(const fs::path &file)
+{
+    static char buf[65536];
+    long lines = 0;
+    int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0)
+        std::abort();
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
+        for (const char *p = buf, *end = buf + n;
+             (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+            ++lines;
+    }
+    ::close(fd);
+    return lines;
+}
+
+void BM_FloorReadOfLookupFiles(benchmark::State &state)
+{
+    const fs::path &d = title();
+    for (auto _ : state) {
+        long lines =
+            floor_read(d / "ntxt.lnk") + floor_read(d / "nimg.lnk") + floor_read(d / "ngls.lnk");
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_FloorReadOfLookupFiles)->Unit(benchmark::kMillisecond);
+
 void BM_PlainReadOfLookupFiles(benchmark::State &state)
 {
     const fs::path &d = title();
@@ -149,6 +181,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratio(reporter, "worst-case lookup / plain read of its files", "BM_WorstLookup",
                 "BM_PlainReadOfLookupFiles");
+    print_ratio(reporter, "worst-case lookup / read()+memchr of its files (aim 1.3 at most)",
+                "BM_WorstLookup", "BM_FloorReadOfLookupFiles");
     print_ratio(reporter, "500 random article ids / plain read of mapfile",
                 "BM_Fill500RandomArticles", "BM_PlainReadOfMapfile");
     benchmark::Shutdown();

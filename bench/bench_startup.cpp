@@ -25,7 +25,7 @@ constexpr int kTimeoutMs = 10000;
 using Clock = std::chrono::steady_clock;
 
 // A point of the hit list's caption bar, in the window at scale 1.
-constexpr int kCaptionX = 50, kCaptionY = 60;
+constexpr int kCaptionX = 50, kCaptionY = 42;
 constexpr unsigned long kNavy = 0x000080;
 constexpr int kWidth = 640, kHeight = 480;
 

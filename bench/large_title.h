@@ -53,4 +53,40 @@ inline void write_large_index(const std::filesystem::path &index)
     });
 }
 
+// A title's source (articles.txt, illustrations.txt, glossary.txt and the
+// one bitmap that every illustration names, a.bmp) with `keys` keys in the
+// nervous system's article link file: as many articles as a title holds,
+// each reached by its share of the keys "k" and seven digits; 1,000
+// illustrations of two keys each and a definition for every twentieth key.
+inline void write_large_source(const std::filesystem::path &dir, int keys,
+                               const std::string &bitmap)
+{
+    constexpr int kArticles = 32000;
+    {
+        std::ofstream out(dir / "articles.txt", std::ios::binary);
+        for (int a = 0; a < kArticles; ++a) {
+            out << "n " << a + 1 << " | Article number " << a << " | ";
+            char key[16];
+            for (int k = a; k < keys; k += kArticles) {
+                std::snprintf(key, sizeof(key), "%sk%07d", k == a ? "" : "; ", k);
+                out << key;
+            }
+            out << " | The text of article " << a << ", in a few words.\n";
+        }
+    }
+    write_lines(dir / "illustrations.txt", 1000, [keys](int i) {
+        char s[96];
+        std::snprintf(s, sizeof(s), "n %d | Illustration %d | k%07d; k%07d | a.bmp\n", i, i,
+                      (i * 7) % keys, (i * 13) % keys);
+        return std::string(s);
+    });
+    write_lines(dir / "glossary.txt", keys / 20, [](int i) {
+        char s[128];
+        std::snprintf(s, sizeof(s), "n | k%07d | The definition of term %d, in a few words.\n",
+                      i * 20, i);
+        return std::string(s);
+    });
+    std::ofstream(dir / "a.bmp", std::ios::binary) << bitmap;
+}
+
 }  // namespace bench

@@ -269,8 +269,13 @@ int main(int argc, char **argv)
         "script is wrong (its line and the reason go to standard error).");
     check->footer("Exit status: 2 with errors, 1 with warnings only, 0 otherwise.");
     build->footer(
+        "DISC gets INDEX, dp, BOOK and .quorvel-build.json, the record of what was written,\n"
+        "and only when DISC is missing, empty or holds an earlier build, whose files are\n"
+        "replaced all at once; nothing else in DISC is ever touched.\n"
         "Exit status: 0 when the title was written, 1 when it was not (the source's\n"
-        "faults are named on standard error), 2 for a wrong command line.");
+        "faults, or what stopped it, on standard error; DISC is as it was), 2 for a wrong\n"
+        "command line, 3 when DISC holds what quorvel build did not write (named on\n"
+        "standard error; nothing touched).");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
@@ -329,7 +334,7 @@ int main(int argc, char **argv)
     if (*build) {
         return quorvel::build_title(build_source, build_disc,
                                     build_bitmaps.empty() ? build_source : build_bitmaps,
-                                    std::cerr);
+                                    std::cerr, std::cout);
     }
     if (*check) {
         quorvel::CheckReport report = quorvel::check_title(check_title, check_prefix);

@@ -1,6 +1,8 @@
 #include "title_source.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -34,29 +36,46 @@ std::vector<std::string> split(const std::string &s, char sep)
     return parts;
 }
 
-std::vector<Record> records(const fs::path &file)
+void for_each_record(const fs::path &file,
+                     const std::function<void(const Record &, int line)> &take)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw Error(file.string() + ": cannot be read");
-    std::vector<Record> out;
+        throw Error(file.string() + ": cannot be read (" + std::strerror(errno) + ")");
+    Record r;
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
-        std::string t = trim(line);
-        if (!t.empty() && t[0] != '#')
-            out.push_back({file.filename().string() + ":" + std::to_string(n), t});
+        if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);
+        r.text = trim(line);
+        if (r.text.empty() || r.text[0] == '#')
+            continue;
+        r.where = file.string() + ":" + std::to_string(n);
+        take(r, n);
     }
+    if (in.bad())
+        throw Error(file.string() + ": cannot be read");
+}
+
+std::vector<Record> records(const fs::path &file)
+{
+    std::vector<Record> out;
+    for_each_record(file, [&](const Record &r, int) { out.push_back(r); });
     return out;
 }
 
-int number(const std::string &s, int lo, int hi, const std::string &where)
+int number(const std::string &s, int lo, int hi, const std::string &where, const std::string &field)
 {
-    if (s.empty() || s.size() > 6 ||
+    const std::string named = field.empty() ? "" : field + " ";
+    if (s.empty())
+        fail(where, field.empty() ? "a number is missing" : "no " + field + " (a number)");
+    if (s.size() > 6 ||
         !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        fail(where, "\"" + s + "\" is not a number");
+        fail(where, named + "\"" + s + "\" is not a number");
     int v = std::stoi(s);
     if (v < lo || v > hi)
-        fail(where, s + " is out of range");
+        fail(where, named + s + " is out of range (" + std::to_string(lo) + " to " +
+                        std::to_string(hi) + ")");
     return v;
 }
 

@@ -23,14 +23,14 @@ static BOOL readPiece(LINES FAR *lpLines)
        the buffer; a newline before it means the line fitted exactly.  The
        line's own bytes cannot tell this, as a line may hold a NUL byte. */
     lpPiece[cbPiece - 1] = 'x';
+    lpLines->pNextByte = lpPiece;
+    lpLines->fLineEnded = FALSE;
+    lpLines->cbLineEnd = 0;
     if (fgets(lpPiece, cbPiece, lpLines->fp) == NULL) {
         if (ferror(lpLines->fp))
             bFileFailed = TRUE;
         lpPiece[0] = lpPiece[cbPiece - 1] = '\0';
-        lpLines->pNextByte = lpLines->pPieceEnd = lpPiece;
-        lpLines->fPieceFull = lpLines->fLineOpen = lpLines->fPieceNul = FALSE;
-        lpLines->fMeasured = TRUE;
-        lpLines->cbLineEnd = 0;
+        lpLines->fPieceFull = lpLines->fLineOpen = FALSE;
         return FALSE;
     }
     lpLines->fPieceFull = lpPiece[cbPiece - 1] == '\0';
@@ -40,32 +40,16 @@ static BOOL readPiece(LINES FAR *lpLines)
         lpPiece[cbPiece - 1] = '\0';
         lpLines->fLineOpen = FALSE;
     }
-    lpLines->fMeasured = FALSE;
     return TRUE;
 }
 
-/* Finds the end of the piece's bytes and cuts the line end that is there:
-   LF, or CR LF where fCrLf says so.  Only a line whose bytes a reader takes
-   needs this; a line that it counts past is never measured. */
-static void measurePiece(LINES FAR *lpLines)
+/* The line ends here, with a line end of cbLineEnd bytes; every further
+   call for the line gives EOF. */
+static INT lineEnded(LINES FAR *lpLines, INT cbLineEnd)
 {
-    LPSTR lpPiece = lpLines->lpPiece;
-    size_t cb = strlen(lpPiece);
-
-    /* As the string routines see a line, it ends at its first NUL byte. */
-    lpLines->fPieceNul = lpLines->fPieceFull && cb < (size_t)lpLines->cbPiece - 1;
-    lpLines->cbLineEnd = 0;
-    if (!lpLines->fPieceNul && cb > 0 && lpPiece[cb - 1] == '\n') {
-        lpPiece[--cb] = '\0';
-        lpLines->cbLineEnd = 1;
-        if (lpLines->fCrLf && cb > 0 && lpPiece[cb - 1] == '\r') {
-            lpPiece[--cb] = '\0';
-            lpLines->cbLineEnd = 2;
-        }
-    }
-    lpLines->pNextByte = lpPiece;
-    lpLines->pPieceEnd = lpPiece + cb;
-    lpLines->fMeasured = TRUE;
+    lpLines->fLineEnded = TRUE;
+    lpLines->cbLineEnd = cbLineEnd;
+    return EOF;
 }
 
 void _BeginLines(LINES FAR *lpLines, FILE *fp, LPSTR lpLine, INT cbLine, BOOL fCrLf)
@@ -74,9 +58,9 @@ void _BeginLines(LINES FAR *lpLines, FILE *fp, LPSTR lpLine, INT cbLine, BOOL fC
     lpLines->fCrLf = fCrLf;
     lpLines->lpPiece = lpLine;
     lpLines->cbPiece = cbLine;
-    lpLines->pNextByte = lpLines->pPieceEnd = lpLine;
-    lpLines->fPieceFull = lpLines->fLineOpen = lpLines->fPieceNul = FALSE;
-    lpLines->fMeasured = TRUE;
+    lpLines->pNextByte = lpLine;
+    lpLines->fPieceFull = lpLines->fLineOpen = FALSE;
+    lpLines->fLineEnded = TRUE;
     lpLines->cbLineEnd = 0;
 }
 
@@ -87,30 +71,47 @@ LPSTR _ReadLine(LINES FAR *lpLines)
     return readPiece(lpLines) ? lpLines->lpPiece : NULL;
 }
 
+/*
+ * The piece is walked as it stands, never measured first: a reader that
+ * looks at a line's first bytes only pays for those.  fgets stops at the
+ * first LF, so an LF that the walk meets is the last byte of the piece and
+ * the line's end.  The piece's bytes end at its first NUL: the terminator
+ * of a full piece stands in its last place, and a NUL anywhere before it is
+ * the line's own, which ends the line as the string routines see it.
+ */
 INT _LineByte(LINES FAR *lpLines)
 {
+    LPSTR p;
+
+    if (lpLines->fLineEnded)
+        return EOF;
     for (;;) {
-        if (!lpLines->fMeasured)
-            measurePiece(lpLines);
-        if (lpLines->pNextByte < lpLines->pPieceEnd) {
-            /* A CR in the last place of a piece may be the first half of
-               the line end, which then comes alone as the next piece. */
-            if (*lpLines->pNextByte == '\r' && lpLines->pNextByte + 1 == lpLines->pPieceEnd &&
-                lpLines->fLineOpen && lpLines->fCrLf && !lpLines->fPieceNul) {
-                if (readPiece(lpLines)) {
-                    measurePiece(lpLines);
-                    if (lpLines->pPieceEnd == lpLines->lpPiece && lpLines->cbLineEnd == 1 &&
-                        !lpLines->fLineOpen) {
-                        lpLines->cbLineEnd = 2;
-                        return EOF;
-                    }
-                }
+        p = lpLines->pNextByte;
+        switch (*p) {
+        case '\n':
+            return lineEnded(lpLines, 1);
+        case '\r':
+            if (!lpLines->fCrLf)
+                break;
+            if (p[1] == '\n')
+                return lineEnded(lpLines, 2);
+            /* A CR in the last place of a full piece may be the first half
+               of the line end, which then comes alone as the next piece. */
+            if (p[1] == '\0' && lpLines->fLineOpen &&
+                p + 2 == lpLines->lpPiece + lpLines->cbPiece) {
+                if (readPiece(lpLines) && lpLines->lpPiece[0] == '\n')
+                    return lineEnded(lpLines, 2);
                 return '\r';
             }
-            return (unsigned char)*lpLines->pNextByte++;
+            break;
+        case '\0':
+            if (lpLines->fLineOpen && p + 1 == lpLines->lpPiece + lpLines->cbPiece &&
+                readPiece(lpLines))
+                continue;
+            return lineEnded(lpLines, 0);
         }
-        if (!lpLines->fLineOpen || lpLines->fPieceNul || !readPiece(lpLines))
-            return EOF;
+        lpLines->pNextByte = p + 1;
+        return (unsigned char)*p;
     }
 }
 

@@ -98,11 +98,9 @@ typedef struct tagLINES {
     INT cbPiece;     /* the size of that buffer */
     BOOL fPieceFull; /* the piece filled the buffer */
     BOOL fLineOpen;  /* the stream stands within the line, past the piece */
-    BOOL fMeasured;  /* the piece's end is found and its line end cut */
     LPSTR pNextByte; /* the next byte of the piece that _LineByte gives */
-    LPSTR pPieceEnd; /* the end of the piece's bytes */
-    BOOL fPieceNul;  /* the piece's bytes stop at a NUL: the line has no more */
-    INT cbLineEnd;   /* the line end cut from the line's last piece */
+    BOOL fLineEnded; /* _LineByte came to the line's end */
+    INT cbLineEnd;   /* then the size of the line end there: 0, 1 or 2 */
 } LINES;
 
 extern "C" {

@@ -39,7 +39,7 @@ protected:
 TEST_F(Build, SampleSourceGivesTheSampleIndexByteForByte)
 {
     std::ostringstream err;
-    ASSERT_EQ(quorvel::build_title(SAMPLE_SOURCE, dir_ / "disc", SAMPLE_PICTURES, err), 0)
+    ASSERT_EQ(quorvel::build_title(SAMPLE_SOURCE, dir_ / "disc", SAMPLE_PICTURES, err, err), 0)
         << err.str();
     size_t files = 0;
     for (const auto &entry : fs::directory_iterator(SAMPLE_INDEX)) {
@@ -71,7 +71,8 @@ TEST_F(Build, AwkwardSourceRoundTrip)
                                                  << "n | key | " << std::string(1023, 'd') << "\n";
     std::ofstream(dir_ / "src" / "a.bmp", std::ios::binary) << tiny_bitmap();
     std::ostringstream err;
-    ASSERT_EQ(quorvel::build_title(dir_ / "src", dir_ / "disc", dir_ / "src", err), 0) << err.str();
+    ASSERT_EQ(quorvel::build_title(dir_ / "src", dir_ / "disc", dir_ / "src", err, err), 0)
+        << err.str();
 
     const fs::path index = dir_ / "disc" / "INDEX";
     std::string key_ids;
@@ -100,6 +101,42 @@ TEST_F(Build, AwkwardSourceRoundTrip)
     // The line of 500 ids and that of the longest definition are longer than
     // the readers' buffers, which they read on: worth a note, no more.
     expect_clean(dir_ / "disc", true);
+}
+
+}  // namespace
+
+namespace {
+
+// What a title maker reads: a byte-order mark that an editor put before a
+// first-line comment is no fault, a record that no keyword reaches is
+// warned of at its line (and still written), and a build says what it
+// wrote.
+TEST_F(Build, TellsWhatItWroteAndWhatNoOneReaches)
+{
+    std::ofstream(dir_ / "src" / "articles.txt", std::ios::binary)
+        << "\xEF\xBB\xBF# the articles\n"
+        << "nd 1 | Heart | heart; Pulse | Text.\n"
+        << "n 2 | Hidden | | Text.\n";
+    std::ofstream(dir_ / "src" / "illustrations.txt", std::ios::binary)
+        << "\xEF\xBB\xBFn 3 | Picture | | a.bmp\n";
+    std::ofstream(dir_ / "src" / "glossary.txt") << "n | heart | A pump.\n";
+    std::ofstream(dir_ / "src" / "a.bmp", std::ios::binary) << tiny_bitmap();
+    std::ostringstream err, out;
+    ASSERT_EQ(quorvel::build_title(dir_ / "src", dir_ / "disc", dir_ / "src", err, out), 0)
+        << err.str();
+    const std::string src = (dir_ / "src").string();
+    EXPECT_EQ(err.str(), src +
+                             "/articles.txt:3: warning: no keyword leads to article 1 (page 2), "
+                             "which no lookup can show\n" +
+                             src +
+                             "/illustrations.txt:1: warning: no keyword leads to "
+                             "illustration 3, which no lookup can show\n");
+    // Two keys in each of two body systems.
+    EXPECT_EQ(out.str(),
+              "quorvel: " + (dir_ / "disc").string() +
+                  " written: 4 keys, 2 articles, 1 illustration, 1 definition, 1 bitmap\n");
+    EXPECT_EQ(slurp(dir_ / "disc" / "INDEX" / "mapfile"), "n000,1,Heart\r\nn001,2,Hidden\r\n");
+    EXPECT_EQ(slurp(dir_ / "disc" / "INDEX" / "dtxt.lnk"), "heart,0\r\npulse,0\r\n");
 }
 
 }  // namespace

@@ -159,6 +159,59 @@ const char *find_line_byte(const char *p, size_t n, bool text)
     return nullptr;
 }
 
+// Copies n bytes, at most 16, with no call and without touching a byte
+// past them.
+inline void copy_short(char *out, const char *src, size_t n)
+{
+    if (n >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + n - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + n - 4, 4);
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + n - 4, &b, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            out[i] = src[i];
+        }
+    }
+}
+
+// Binary mode's line: copies src[0, n) into `out` up to and including the
+// first LF, looking and copying in one pass, 16 bytes at a time where the
+// machine has SSE2, and writing no byte past those it copies.  Gives how
+// many it copied; `ended` says whether the last was the LF.
+size_t copy_to_lf(char *out, const char *src, size_t n, bool &ended)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        if (int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))) {
+            size_t k = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits))) + 1;
+            copy_short(out + i, src + i, k);
+            ended = true;
+            return i + k;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), v);
+    }
+#endif
+    for (; i < n; ++i) {
+        out[i] = src[i];
+        if (src[i] == '\n') {
+            ended = true;
+            return i + 1;
+        }
+    }
+    return n;
+}
+
 // Copies from the buffer into `out` up to and including a line end, at most
 // `room` bytes, and returns how many it stored.  Binary mode gives the bytes
 // as stored.  Text mode drops a CR right before an LF, keeps a lone CR, and
@@ -169,6 +222,16 @@ size_t read_line(Stream &fp, char *out, size_t room)
     while (got < room && fp.fill()) {
         const char *src = fp.buf.get() + fp.pos;
         size_t avail = std::min(fp.len - fp.pos, room - got);
+        if (!fp.text) {
+            bool ended = false;
+            size_t take = copy_to_lf(out + got, src, avail, ended);
+            got += take;
+            fp.pos += take;
+            if (ended) {
+                break;
+            }
+            continue;
+        }
         const char *stop = find_line_byte(src, avail, fp.text);
         size_t take = stop ? static_cast<size_t>(stop - src) : avail;
         if (stop && *stop == '\n') {

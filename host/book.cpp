@@ -5,6 +5,7 @@
 #include "book.h"
 
 #include "names.h"
+#include "book_keys.h"
 #include "keywords.h"
 #include "systems.h"
 #include "title_index.h"
@@ -56,8 +57,6 @@ enum : INT {
 
 // The most illustrations that Alt and a digit open.
 constexpr int kDigitPictures = 9;
-// How far Page Up and Page Down move in the index: the entries it shows.
-constexpr int kIndexPage = 7;
 
 // What the user saw of a lookup: the module ends a keyword without hits at
 // once with a beep, and the book says so rather than that no page was chosen.
@@ -500,20 +499,8 @@ void copy_page()
 // F1: the keys of the book, in a box.
 void show_keys()
 {
-    MessageBox(book.wnd,
-               "Enter: look the keyword up\r\n"
-               "Typing, Up, Down: find it in the index\r\n"
-               "F2: every key, or those that hold the text\r\n"
-               "Index: 2a 1i g: articles, illustrations,\r\n"
-               "    a glossary definition\r\n"
-               "Alt+1 to Alt+9: open an illustration\r\n"
-               "Ctrl+Insert: copy the page\r\n"
-               "Tab, Shift+Tab: the next, the last control\r\n"
-               "Escape: clear the keyword\r\n"
-               "F3: after a miss, look where it is\r\n"
-               "Back, Forward: the pages read (Alt+arrows)\r\n"
-               "Ctrl+Q, Alt+F4: quit (or Ctrl+C twice)",
-               "Keys", MB_OK | MB_ICONINFORMATION);
+    const std::string text = book_keys_text(0, 21, 60) + "\n" + kIndexCountsLegend;
+    MessageBox(book.wnd, text.c_str(), "Keys", MB_OK | MB_ICONINFORMATION);
 }
 
 // F3 after a miss: the body system that has the keyword, looked up there.
@@ -584,6 +571,68 @@ int display(HWND wnd, int system, LPSTR keyword, bool &nothing_found)
     win16::set_journal(nullptr);
     nothing_found = page == 0 && !watch.dialog && !watch.message;
     return page;
+}
+
+// Ctrl+O: another title, its folder asked for.
+void ask_for_title()
+{
+    MessageBeep(0);
+}
+
+// A key press that is one of the book's accelerators runs its command, and
+// true; anything else false.
+bool run_book_key(const MSG &msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+        return false;
+    const unsigned modifiers = (GetKeyState(VK_SHIFT) < 0 ? kShift : 0) |
+                               (GetKeyState(VK_CONTROL) < 0 ? kCtrl : 0) |
+                               ((msg.lParam >> 29) & 1 ? kAlt : 0);
+    const bool in_field = msg.hwnd == GetDlgItem(book.wnd, IDC_KEYWORD);
+    int step = 0;
+    const BookKey *key = find_book_key(unsigned(msg.wParam), modifiers, in_field, step);
+    if (!key)
+        return false;
+    switch (key->command) {
+    case BookCommand::None:
+        return false;
+    case BookCommand::MoveInIndex:
+        move_in_index(step);
+        break;
+    case BookCommand::ToggleContains:
+        book.filtered = !book.filtered;
+        fill_index();
+        break;
+    case BookCommand::LookWhereFound:
+        look_where_found();
+        break;
+    case BookCommand::OpenPicture:
+        open_picture(step);
+        break;
+    case BookCommand::CopyPage:
+        copy_page();
+        break;
+    case BookCommand::Go:
+        go(step);
+        break;
+    case BookCommand::OpenTitle:
+        ask_for_title();
+        break;
+    case BookCommand::ShowKeys:
+        show_keys();
+        break;
+    }
+    return true;
+}
+
+// The book's own messages that are not keys: a character typed that the
+// title's character set lacks.
+bool take_book_message(const MSG &msg)
+{
+    if (msg.message != win16::kUnmappableCharMessage)
+        return false;
+    note_unmappable(char32_t(msg.lParam));
+    return true;
 }
 
 HWND child(const char *cls, const char *text, DWORD style, int x, int y, int w, int h, INT id)
@@ -835,52 +884,8 @@ int run_book(const BookOptions &options)
         show_index_of(book.system);
         MSG msg;
         while (GetMessage(&msg, 0, 0, 0)) {
-            // Alt+Left and Alt+Right go Back and Forward wherever the focus is.
-            if (book.wnd && msg.message == WM_SYSKEYDOWN &&
-                (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT)) {
-                go(msg.wParam == VK_LEFT ? -1 : +1);
+            if (book.wnd && (run_book_key(msg) || take_book_message(msg)))
                 continue;
-            }
-            if (book.wnd && msg.message == WM_KEYDOWN && msg.wParam == VK_F3) {
-                look_where_found();
-                continue;
-            }
-            if (book.wnd && msg.message == WM_KEYDOWN && msg.wParam == VK_F1) {
-                show_keys();
-                continue;
-            }
-            if (book.wnd && msg.message == win16::kUnmappableCharMessage) {
-                note_unmappable(char32_t(msg.lParam));
-                continue;
-            }
-            if (book.wnd && msg.message == WM_KEYDOWN && msg.wParam == VK_INSERT &&
-                GetKeyState(VK_CONTROL) < 0) {
-                copy_page();
-                continue;
-            }
-            if (book.wnd && msg.message == WM_KEYDOWN && msg.wParam == VK_F2) {
-                book.filtered = !book.filtered;
-                fill_index();
-                continue;
-            }
-            if (book.wnd && msg.message == WM_KEYDOWN &&
-                msg.hwnd == GetDlgItem(book.wnd, IDC_KEYWORD)) {
-                const int step = msg.wParam == VK_UP      ? -1
-                                 : msg.wParam == VK_DOWN  ? 1
-                                 : msg.wParam == VK_PRIOR ? -kIndexPage
-                                 : msg.wParam == VK_NEXT  ? kIndexPage
-                                                          : 0;
-                if (step) {
-                    move_in_index(step);
-                    continue;
-                }
-            }
-            // Alt and a digit open the page's illustration of that number.
-            if (book.wnd && msg.message == WM_SYSKEYDOWN && msg.wParam >= '1' &&
-                msg.wParam < '1' + kDigitPictures) {
-                open_picture(INT(msg.wParam - '1'));
-                continue;
-            }
             if (book.wnd && IsDialogMessage(book.wnd, &msg))
                 continue;
             TranslateMessage(&msg);

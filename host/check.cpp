@@ -4,6 +4,7 @@
 
 #include "bvdecode.h"
 #include "title_index.h"
+#include "visible.h"
 
 #include <win16/cp1252.h>
 
@@ -27,20 +28,10 @@ namespace {
 using index::Line;
 
 // Keys and ids are named in findings as the module holds them, in quotes;
-// bytes that have no printable form are written as \xNN.
+// bytes that have no printable form are written as \xNN (visible.h).
 std::string quoted(std::string_view bytes)
 {
-    std::string out = "\"";
-    for (unsigned char c : bytes) {
-        if (c < 0x20 || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof(hex), "\\x%02X", c);
-            out += hex;
-        } else {
-            out += win16::cp1252::to_utf8(std::string_view(reinterpret_cast<char *>(&c), 1));
-        }
-    }
-    return out + "\"";
+    return "\"" + visible(win16::cp1252::to_utf8(bytes)) + "\"";
 }
 
 std::string hex_byte(unsigned char c)

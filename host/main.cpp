@@ -11,19 +11,25 @@
 //   quorvel check [TITLE] [--prefix DIR] [--json]  what the module would miss in a title
 //   quorvel build SOURCE DISC [--bitmaps DIR]      a title's index files from its source
 //
-// The program finds its modules and the sample title relative to its own
-// executable, in the build tree and after installation alike.
+// Each command is a row of kCommands: its options and its run.  What is
+// common to them (the title's folder, the body systems, the keyword or
+// prefix, the words of a mistake) is checked here once, before a command
+// runs.  The program finds its modules and the sample title relative to
+// its own executable, in the build tree and after installation alike.
+#include "arguments.h"
 #include "book.h"
+#include "book_keys.h"
 #include "build.h"
 #include "check.h"
-#include "keywords.h"
 #include "lookup.h"
 #include "run.h"
 #include "systems.h"
+#include "visible.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -33,85 +39,310 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path prefix()
+// What the command line gives, for every command; each fills what it takes.
+struct Given {
+    fs::path modules, sample;  // beside the program
+    // --title (book, lookup, index) or check's TITLE: a folder that must hold a title
+    fs::path title;
+    bool title_given = false;
+    std::vector<int> systems;  // --system, parsed once
+    // The keyword (book, lookup) or prefix (index), checked once
+    std::string text;
+    bool text_given = false;
+    quorvel::Word word;
+    // The command's own
+    quorvel::BookOptions book;
+    bool json = false;
+    std::string script, transcript, screens;
+    int scale = 1;
+    std::string check_prefix = "E:\\INDEX\\";
+    std::string source, disc, bitmaps;
+};
+
+// ---- options that several commands take ----
+
+// A validator with our own words and no description of its own in --help.
+CLI::Validator validator(std::function<std::string(std::string &)> check)
 {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path() : exe.parent_path().parent_path();
+    return CLI::Validator(std::move(check), "");
 }
 
-int run_command(const fs::path &script, const std::string &transcript, const fs::path &modules,
-                const fs::path &screens, int scale)
+// `--title DIR`, or check's TITLE: the title's folder, checked after the parse.
+void add_title(CLI::App &app, Given &g, const char *name = "--title",
+               const char *help = "the title's root folder (holds INDEX and DP)")
 {
-    if (transcript.empty() || transcript == "-") {
-        return quorvel::run_script(script, std::cout, modules, screens, scale);
-    }
-    std::ofstream out(transcript, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        std::cerr << "quorvel: cannot write the transcript " << transcript << ": "
-                  << std::strerror(errno) << "\n";
-        return 1;
-    }
-    return quorvel::run_script(script, out, modules, screens, scale);
+    app.add_option_function<std::string>(
+           name,
+           [&g](const std::string &dir) {
+               g.title = dir;
+               g.title_given = true;
+           },
+           help)
+        ->type_name(name[0] == '-' ? "DIR" : "TITLE");
 }
 
 // `--system`: one body system (a number or a name), or with `all` also
 // every one.
-CLI::Option *add_system_option(CLI::App *app, std::string &value, bool all, const char *help)
+void add_systems(CLI::App &app, Given &g, bool all, const char *help)
 {
-    return app->add_option("--system", value, help)
+    app.add_option("--system")
+        ->description(help)
         ->type_name(all ? "N|NAME|all" : "N|NAME")
-        ->check(CLI::Validator(
-            [all](std::string &v) -> std::string {
-                return quorvel::parse_systems(v, all)
-                           ? ""
-                           : quorvel::systems_usage(all) + ", not '" + v + "'";
-            },
-            ""));
+        ->check(validator([&g, all](std::string &v) -> std::string {
+            auto systems = quorvel::parse_systems(v, all);
+            if (!systems)
+                return quorvel::systems_usage(all) + ", not '" + v + "'";
+            g.systems = *systems;
+            return "";
+        }));
 }
 
-CLI::Option *add_title_option(CLI::App *app, fs::path &value)
+void add_scale(CLI::App &app, int &scale, const char *help)
 {
-    return app->add_option("--title", value, "the title's root folder (holds INDEX and DP)")
+    app.add_option("--scale")->description(help)->type_name("N")->check(
+        validator([&scale](std::string &v) -> std::string {
+            int n = 0;
+            const bool digits =
+                !v.empty() && v.size() <= 2 &&
+                std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(uint8_t(c)); });
+            if (digits)
+                n = std::stoi(v);
+            if (n < 1 || n > 16)
+                return "the scale is a number from 1 to 16, not '" + v + "'";
+            scale = n;
+            return "";
+        }));
+}
+
+// The keyword or prefix: checked after the parse, the same in every command.
+CLI::Option *add_word(CLI::App &app, Given &g, const char *name, const char *help)
+{
+    std::string type = name;
+    for (char &c : type)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return app
+        .add_option_function<std::string>(
+            name,
+            [&g](const std::string &text) {
+                g.text = text;
+                g.text_given = true;
+            },
+            help)
+        ->type_name(type);
+}
+
+CLI::Option *add_folder(CLI::App &app, const char *name, std::string &value, const char *help)
+{
+    return app.add_option(name, value, help)->check(validator([](std::string &v) -> std::string {
+        std::error_code ec;
+        if (fs::is_directory(v, ec))
+            return "";
+        return fs::exists(v, ec) ? "'" + v + "' is not a folder" : "there is no folder '" + v + "'";
+    }));
+}
+
+// ---- the commands ----
+
+void declare_book(CLI::App &app, Given &g)
+{
+    add_title(app, g);
+    add_systems(app, g, false,
+                "body system: 1 digestive, 2 musculoskeletal, 3 nervous, 4 respiratory, "
+                "5 urinary; a name or its beginning will do (default: 3, nervous)");
+    // The layer names the front ends and refuses any other, QUORVEL_UI's too.
+    app.add_option("--ui", g.book.ui,
+                   "where the book shows: window or terminal (default: QUORVEL_UI, else the window "
+                   "where a display is named)")
+        ->type_name("NAME");
+    add_scale(app, g.book.scale,
+              "the window's pixels per screen pixel (default: the largest that fits)");
+    add_word(app, g, "keyword",
+             "look this keyword up at once, print the page id of the article chosen");
+    g.book.scale = 0;
+}
+
+int run_book(Given &g)
+{
+    g.book.title = g.title;
+    g.book.module_dir = g.modules;
+    g.book.system = g.systems.empty() ? quorvel::kDefaultSystem : g.systems.front();
+    if (g.text_given)
+        g.book.keyword = g.word.utf8;
+    return quorvel::run_book(g.book);
+}
+
+void declare_run(CLI::App &app, Given &g)
+{
+    app.add_option("script", g.script, "the session script")->required()->type_name("SCRIPT");
+    app.add_option("--transcript", g.transcript, "where the transcript goes ('-': standard output)")
+        ->type_name("FILE");
+    app.add_option("--screens", g.screens,
+                   "also show the session on the window offscreen and write its screens here "
+                   "as PNG files")
+        ->type_name("DIR");
+    add_scale(app, g.scale, "the screens' pixels per screen pixel (default 1)");
+}
+
+int run_run(Given &g)
+{
+    if (g.transcript.empty() || g.transcript == "-")
+        return quorvel::run_script(g.script, std::cout, g.modules, g.screens, g.scale);
+    std::ofstream out(g.transcript, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::cerr << "quorvel: cannot write the transcript " << g.transcript << ": "
+                  << std::strerror(errno) << "\n";
+        return 1;
+    }
+    return quorvel::run_script(g.script, out, g.modules, g.screens, g.scale);
+}
+
+void declare_lookup(CLI::App &app, Given &g)
+{
+    add_systems(app, g, true, "the body systems to look in (default: all)");
+    add_title(app, g);
+    app.add_flag("--json", g.json, "one JSON document instead of a table");
+    add_word(app, g, "keyword", "the keyword (UTF-8; in quotes when of several words)")->required();
+}
+
+int run_lookup(Given &g)
+{
+    quorvel::LookupOptions o;
+    o.title = g.title;
+    o.systems = g.systems;
+    o.keyword = g.word;
+    o.json = g.json;
+    o.module_dir = g.modules;
+    return quorvel::run_lookup(o);
+}
+
+void declare_index(CLI::App &app, Given &g)
+{
+    add_systems(app, g, true, "the body systems whose keys (default: all)");
+    add_title(app, g);
+    add_word(app, g, "prefix",
+             "only the keys that begin with this (case, accents, blanks and quotes aside)");
+}
+
+int run_index(Given &g)
+{
+    return quorvel::run_index(g.title, g.systems, g.word);
+}
+
+void declare_check(CLI::App &app, Given &g)
+{
+    add_title(app, g, "title", "the title's root folder (the sample title unless given)");
+    app.add_option("--prefix", g.check_prefix,
+                   "the index folder that the title will be installed in, as the book passes it")
+        ->type_name("DIR")
+        ->check(validator([](std::string &value) -> std::string {
+            if (!value.empty() && value.back() == '\\')
+                return "";
+            return "the prefix ends with a backslash, as the module puts the file name right "
+                   "after it: '" +
+                   value + "'";
+        }));
+    app.add_flag("--json", g.json, "the findings as one JSON document");
+}
+
+int run_check(Given &g)
+{
+    quorvel::CheckReport report = quorvel::check_title(g.title, g.check_prefix);
+    if (g.json)
+        quorvel::print_report_json(report, std::cout);
+    else
+        quorvel::print_report(report, std::cout);
+    return report.status();
+}
+
+void declare_build(CLI::App &app, Given &g)
+{
+    add_folder(app, "source", g.source,
+               "the folder of articles.txt, illustrations.txt and glossary.txt")
+        ->required()
+        ->type_name("SOURCE");
+    app.add_option("disc", g.disc, "the title's root folder, written")
+        ->required()
+        ->type_name("DISC");
+    add_folder(app, "--bitmaps", g.bitmaps,
+               "where the bitmap files that illustration lines name are (the source folder "
+               "unless given)")
         ->type_name("DIR");
 }
 
-// What the book's --help ends with: what it exits with and its keys.
-constexpr const char *kBookFooter =
-    "Exit status:\n"
-    "  0  the book was closed, or with KEYWORD an article was chosen (its page id is\n"
-    "     printed)\n"
-    "  1  with KEYWORD: nothing was found, or the dialog was closed without a choice\n"
-    "  2  a wrong command line, no title, or neither window nor terminal can be used\n"
-    "\n"
-    "Keys:\n"
-    "  Enter                 look the keyword up; in the hit list, choose (OK)\n"
-    "  Tab, Shift+Tab        the next, the previous control\n"
-    "  arrows, Home, End     move in a list, Page Up and Page Down by a page; a\n"
-    "                        letter jumps to the next entry that begins with it\n"
-    "  Space                 press the focused button\n"
-    "  Escape                cancel the dialog, close the glossary or a picture;\n"
-    "                        in the book, clear the keyword (it never quits)\n"
-    "  Alt+Left, Alt+Right   Back and Forward through the pages read\n"
-    "  F1                    show the keys\n"
-    "  F3                    after a miss, look where the title has the keyword\n"
-    "  Ctrl+Q, Alt+F4        quit (Ctrl+C quits when pressed twice)\n"
-    "\n"
-    "Run 'quorvel COMMAND --help' for a command's own options.";
+int run_build(Given &g)
+{
+    return quorvel::build_title(g.source, g.disc, g.bitmaps.empty() ? g.source : g.bitmaps,
+                                std::cerr, std::cout);
+}
+
+struct Command {
+    const char *name;  // the book has none
+    const char *summary;
+    const char *footer;  // what it exits with
+    void (*declare)(CLI::App &app, Given &g);
+    int (*run)(Given &g);
+    bool takes_title;  // --title or TITLE: a folder that must hold a title
+    // The keyword or prefix it takes ("keyword", "prefix"), or nullptr;
+    // whether it may be left out (given, it is checked all the same), and
+    // whether it may be empty or blank.
+    const char *word;
+    bool word_optional, word_may_be_empty;
+};
+
+const Command kCommands[] = {
+    {nullptr, nullptr,
+     "Exit status:\n"
+     "  0  the book was closed, or with KEYWORD an article was chosen (its page id is\n"
+     "     printed)\n"
+     "  1  with KEYWORD: nothing was found, or the dialog was closed without a choice\n"
+     "  2  a wrong command line, no title, or neither window nor terminal can be used\n",
+     declare_book, run_book, true, "keyword", true, false},
+    {"run", "Play a session script and write its transcript",
+     "Exit status: 0 when the script ran to its end; 1 when the script cannot be read,\n"
+     "the transcript cannot be written or the module cannot be loaded; 2 when the\n"
+     "script is wrong (its line and the reason go to standard error).",
+     declare_run, run_run, false, nullptr, false, false},
+    {"lookup",
+     "Print the hits of a keyword: exit 0 with hits, 1 without, 2 for bad input, 3 when "
+     "incomplete",
+     "Exit status: 0 when some body system has hits, 1 when none has, 2 for a wrong\n"
+     "command line, a keyword the title cannot hold or no title, 3 when the module\n"
+     "showed a message (its text goes to standard error): the answer is incomplete.",
+     declare_lookup, run_lookup, true, "keyword", false, false},
+    {"index", "Print the title's keywords, one a line (for completion)",
+     "Exit status: 0, also when no key begins with PREFIX; 2 for a wrong command line,\n"
+     "a prefix the title cannot hold or no title.",
+     declare_index, run_index, true, "prefix", true, true},
+    {"check", "Read a title as the module would and report what it misses",
+     "Exit status: 2 with errors, 1 with warnings only, 0 otherwise; 2 also for a wrong\n"
+     "command line or no title.",
+     declare_check, run_check, true, nullptr, false, false},
+    {"build", "Write a title's INDEX, dp and BOOK folders from its plain-text source",
+     "DISC gets INDEX, dp, BOOK and .quorvel-build.json, the record of what was written,\n"
+     "and only when DISC is missing, empty or holds an earlier build, whose files are\n"
+     "replaced all at once; nothing else in DISC is ever touched.\n"
+     "Exit status: 0 when the title was written, 1 when it was not (the source's\n"
+     "faults, or what stopped it, on standard error; DISC is as it was), 2 for a wrong\n"
+     "command line, 3 when DISC holds what quorvel build did not write (named on\n"
+     "standard error; nothing touched).",
+     declare_build, run_build, false, nullptr, false, false},
+};
+
+// ---- the words of a mistake ----
 
 // The message for the extra arguments of `app` (whose keyword or prefix was
 // `first`), or "" when there are none.  Words tell the user to quote the
-// keyword; anything else is refused as CLI11 would.
-std::string extras_message(const CLI::App *app, const std::string &first, const char *what)
+// keyword; anything else is refused by name.
+std::string extras_message(const CLI::App &app, const std::string &first, const char *what)
 {
     // With extras allowed, CLI11 keeps the "--" that ends the options.
-    std::vector<std::string> extra = app->remaining();
+    std::vector<std::string> extra = app.remaining();
     std::erase(extra, "--");
     if (extra.empty())
         return "";
     const bool words = std::none_of(extra.begin(), extra.end(),
                                     [](const std::string &arg) { return arg[0] == '-'; });
-    if (!words || first.empty()) {
+    if (!words || first.empty() || !what) {
         std::string list;
         for (const std::string &arg : extra)
             list += (list.empty() ? "" : " ") + arg;
@@ -124,13 +355,68 @@ std::string extras_message(const CLI::App *app, const std::string &first, const 
            "as in \"" + quoted + "\"";
 }
 
+// A parse error of CLI11 in the program's own words.
+std::string parse_message(const CLI::App *app, const CLI::Error &e)
+{
+    const std::string name = e.get_name();
+    std::string what = e.what();
+    if (name == "RequiredError") {
+        for (const CLI::Option *o : app->get_options())
+            if (o->get_required() && o->count() == 0)
+                return "the " + o->get_type_name() + " is missing";
+    }
+    if (name == "ArgumentMismatch") {
+        for (const CLI::Option *o : app->get_options()) {
+            const std::string option = o->get_name();
+            if (!option.empty() && what.rfind(option + ":", 0) == 0)
+                return what.find("received") != std::string::npos &&
+                               what.find("received 0") == std::string::npos
+                           ? option + " is given more than once"
+                           : option + " needs its " + o->get_type_name();
+        }
+    }
+    if (name == "ValidationError") {
+        // CLI11 puts the option's name and a colon before our own words.
+        const size_t colon = what.find(": ");
+        return colon == std::string::npos ? what : what.substr(colon + 2);
+    }
+    return what;
+}
+
+// Where a title's folder falls short; "" when it holds a title.  The INDEX
+// folder is found without regard to case, as the runtime finds names.
+std::string no_title(const fs::path &dir)
+{
+    std::error_code ec;
+    if (!fs::exists(dir, ec))
+        return "there is no folder '" + dir.string() + "'";
+    if (!fs::is_directory(dir, ec))
+        return "'" + dir.string() + "' is not a folder";
+    for (const fs::directory_entry &e : fs::directory_iterator(dir, ec)) {
+        std::string n = e.path().filename().string();
+        for (char &c : n)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (n == "index" && e.is_directory(ec))
+            return "";
+    }
+    return "no title at " + dir.string() + " (it has no INDEX folder)";
+}
+
+fs::path prefix()
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : exe.parent_path().parent_path();
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    Given g;
     const fs::path root = prefix();
-    const fs::path modules = root / QUORVEL_MODULE_SUBDIR;
-    const fs::path sample = root / QUORVEL_TITLE_SUBDIR;
+    g.modules = root / QUORVEL_MODULE_SUBDIR;
+    g.sample = root / QUORVEL_TITLE_SUBDIR;
 
     CLI::App app{
         "Quorvel: the anatomy title's keyword lookup, with a stand-in for its book.\n"
@@ -140,142 +426,43 @@ int main(int argc, char **argv)
     // Wide enough that the longest option stands apart from its text, as
     // help2man needs it for the manual page.
     app.get_formatter()->column_width(34);
-    app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
-
-    // Every message of the program begins with its name, the command line's too.
+    // Our own word for what must be given, in --help as in the manual page.
+    app.get_formatter()->label("REQUIRED", "(needed)");
+    // In the program's own words, which every command's help takes.
+    app.set_help_flag("-h,--help", "print this help and end");
+    app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION,
+                         "print the program's version and end");
     app.failure_message([](const CLI::App *a, const CLI::Error &e) {
-        return "quorvel: " + CLI::FailureMessage::simple(a, e);
+        // The command being parsed, where there is one.
+        std::string command;
+        for (const CLI::App *sub : a->get_subcommands()) {
+            a = sub;
+            command = " " + sub->get_name();
+        }
+        return "quorvel: " + parse_message(a, e) + "\nquorvel: 'quorvel" + command +
+               " --help' tells the options\n";
     });
 
-    quorvel::BookOptions book;
-    book.title = sample;
-    book.module_dir = modules;
-    std::string keyword;
-    CLI::Option *title = add_title_option(&app, book.title);
-    std::string system;
-    add_system_option(&app, system, false,
-                      "body system: 1 digestive, 2 musculoskeletal, 3 nervous, 4 respiratory, "
-                      "5 urinary; a name or its beginning will do (default: 3, nervous)");
-    app.add_option("--ui", book.ui,
-                   "where the book shows: window or terminal (default: QUORVEL_UI, else the window "
-                   "where a display is named)")
-        ->type_name("NAME")
-        ->check(CLI::IsMember({"window", "terminal"}));
-    app.add_option("--scale", book.scale,
-                   "the window's pixels per screen pixel (default: the largest that fits)")
-        ->type_name("N")
-        ->check(CLI::Range(1, 16));
-    app.add_option("keyword", keyword,
-                   "look this keyword up at once, print the page id of the article chosen")
-        ->type_name("KEYWORD");
-
-    CLI::App *run = app.add_subcommand("run", "Play a session script and write its transcript");
-    std::string script, transcript;
-    run->add_option("script", script, "the session script")->required();
-    run->add_option("--transcript", transcript, "where the transcript goes ('-': standard output)");
-    std::string screens;
-    run->add_option("--screens", screens,
-                    "also show the session on the window offscreen and write its screens here "
-                    "as PNG files")
-        ->type_name("DIR");
-    int screen_scale = 1;
-    run->add_option("--scale", screen_scale, "the screens' pixels per screen pixel (default 1)")
-        ->type_name("N")
-        ->check(CLI::Range(1, 16));
-
-    CLI::App *lookup = app.add_subcommand(
-        "lookup", "Print the hits of a keyword: exit 0 with hits, 1 without, 2 for bad input");
-    lookup->allow_extras();
-    lookup->footer(
-        "Exit status: 0 when some body system has hits, 1 when none has, 2 for a wrong\n"
-        "command line, a keyword the title cannot hold or no title.");
-    quorvel::LookupOptions found;
-    found.module_dir = modules;
-    std::string lookup_systems = "all";
-    add_system_option(lookup, lookup_systems, true, "the body systems to look in (default: all)");
-    fs::path lookup_title;
-    CLI::Option *lookup_title_given = add_title_option(lookup, lookup_title);
-    lookup->add_flag("--json", found.json, "one JSON document instead of a table");
-    lookup
-        ->add_option("keyword", found.keyword,
-                     "the keyword (UTF-8; in quotes when of several words)")
-        ->required()
-        ->type_name("KEYWORD");
-
-    CLI::App *keys =
-        app.add_subcommand("index", "Print the title's keywords, one a line (for completion)");
-    keys->allow_extras();
-    keys->footer(
-        "Exit status: 0, also when no key begins with PREFIX; 2 for a wrong command line,\n"
-        "a prefix the title cannot hold or no title.");
-    std::string keys_systems = "all", keys_prefix;
-    add_system_option(keys, keys_systems, true, "the body systems whose keys (default: all)");
-    fs::path keys_title;
-    CLI::Option *keys_title_given = add_title_option(keys, keys_title);
-    keys->add_option("prefix", keys_prefix, "only the keys that begin with this (case aside)")
-        ->type_name("PREFIX");
-
-    CLI::App *check =
-        app.add_subcommand("check", "Read a title as the module would and report what it misses");
-    std::string check_title = sample.string();
-    std::string check_prefix = "E:\\INDEX\\";
-    bool check_json = false;
-    check
-        ->add_option("title", check_title,
-                     "the title's root folder (the sample title unless given)")
-        ->type_name("TITLE")
-        ->check(CLI::ExistingDirectory.description(""));
-    check
-        ->add_option("--prefix", check_prefix,
-                     "the index folder that the title will be installed in, as the book passes it")
-        ->type_name("DIR")
-        ->check(CLI::Validator(
-            [](std::string &value) -> std::string {
-                if (!value.empty() && value.back() == '\\')
-                    return "";
-                return "the prefix ends with a backslash, as the module puts the file name right "
-                       "after it: '" +
-                       value + "'";
-            },
-            ""));
-    check->add_flag("--json", check_json, "the findings as one JSON document");
-
-    CLI::App *build = app.add_subcommand(
-        "build", "Write a title's INDEX, dp and BOOK folders from its plain-text source");
-    std::string build_source, build_disc, build_bitmaps;
-    build
-        ->add_option("source", build_source,
-                     "the folder of articles.txt, illustrations.txt and glossary.txt")
-        ->required()
-        ->check(CLI::ExistingDirectory.description(""))
-        ->type_name("SOURCE");
-    build->add_option("disc", build_disc, "the title's root folder, written")
-        ->required()
-        ->type_name("DISC");
-    build
-        ->add_option("--bitmaps", build_bitmaps,
-                     "where the bitmap files that illustration lines name are (the source folder "
-                     "unless given)")
-        ->check(CLI::ExistingDirectory.description(""))
-        ->type_name("DIR");
-
-    // The words of an unquoted keyword are told apart from other mistakes;
-    // set after the subcommands, which would inherit them, as the footer.
-    app.allow_extras();
-    app.footer(kBookFooter);
-    run->footer(
-        "Exit status: 0 when the script ran to its end; 1 when the script cannot be read,\n"
-        "the transcript cannot be written or the module cannot be loaded; 2 when the\n"
-        "script is wrong (its line and the reason go to standard error).");
-    check->footer("Exit status: 2 with errors, 1 with warnings only, 0 otherwise.");
-    build->footer(
-        "DISC gets INDEX, dp, BOOK and .quorvel-build.json, the record of what was written,\n"
-        "and only when DISC is missing, empty or holds an earlier build, whose files are\n"
-        "replaced all at once; nothing else in DISC is ever touched.\n"
-        "Exit status: 0 when the title was written, 1 when it was not (the source's\n"
-        "faults, or what stopped it, on standard error; DISC is as it was), 2 for a wrong\n"
-        "command line, 3 when DISC holds what quorvel build did not write (named on\n"
-        "standard error; nothing touched).");
+    // Each command's App; the book's is the program's own.
+    std::vector<CLI::App *> apps;
+    for (const Command &c : kCommands) {
+        CLI::App *sub = c.name ? app.add_subcommand(c.name, c.summary) : &app;
+        apps.push_back(sub);
+    }
+    // Every command's words of a mistake are the program's own: extras are
+    // told apart after the parse.  Set after the subcommands, which would
+    // inherit them.
+    for (size_t i = 0; i < apps.size(); ++i) {
+        kCommands[i].declare(*apps[i], g);
+        apps[i]->allow_extras();
+        std::string footer = kCommands[i].footer;
+        if (!kCommands[i].name) {
+            // The book's keys, from the one table that its F1 box prints too.
+            footer += "\nKeys:\n" + quorvel::book_keys_text(2, 22, 80) +
+                      "\nRun 'quorvel COMMAND --help' for a command's own options.";
+        }
+        apps[i]->footer(footer);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
@@ -283,71 +470,28 @@ int main(int argc, char **argv)
         int status = app.exit(e);
         return status == 0 ? 0 : 2;
     }
+    const Command *chosen = &kCommands[0];
+    for (size_t i = 1; i < apps.size(); ++i)
+        if (*apps[i])
+            chosen = &kCommands[i];
+    const CLI::App &used = *apps[size_t(chosen - kCommands)];
 
     // What the title cannot hold is refused before anything is opened,
     // the same way in every command.
-    struct Given {
-        const CLI::App *app;
-        const std::string &text;
-        const char *what;
-    };
-    for (const Given &g : {Given{&app, keyword, "keyword"}, Given{lookup, found.keyword, "keyword"},
-                           Given{keys, keys_prefix, "prefix"}}) {
-        if (g.app != &app && !*g.app)
-            continue;
-        std::string why = extras_message(g.app, g.text, g.what);
-        if (why.empty())
-            why = quorvel::unholdable(g.text, g.what);
-        if (!why.empty()) {
-            std::cerr << "quorvel: " << why << "\n";
-            return 2;
-        }
-    }
-
-    if (*lookup_title_given) {
-        book.title = lookup_title;
-    }
-    if (*keys_title_given) {
-        book.title = keys_title;
-    }
-    if (*title || *lookup_title_given || *keys_title_given) {
-        std::error_code ec;
-        if (!fs::is_directory(book.title, ec)) {
-            std::cerr << "quorvel: --title " << book.title.string() << ": "
-                      << (fs::exists(book.title, ec) ? "not a folder" : "no such folder") << "\n"
-                      << "Run with --help for more information.\n";
-            return 2;
-        }
-    }
-    if (*run) {
-        return run_command(script, transcript, modules, screens, screen_scale);
-    }
-    if (*keys) {
-        return quorvel::print_keyword_index(book.title, *quorvel::parse_systems(keys_systems, true),
-                                            keys_prefix);
-    }
-    if (*lookup) {
-        found.title = book.title;
-        found.systems = *quorvel::parse_systems(lookup_systems, true);
-        return quorvel::run_lookup(found);
-    }
-    if (*build) {
-        return quorvel::build_title(build_source, build_disc,
-                                    build_bitmaps.empty() ? build_source : build_bitmaps,
-                                    std::cerr, std::cout);
-    }
-    if (*check) {
-        quorvel::CheckReport report = quorvel::check_title(check_title, check_prefix);
-        if (check_json)
-            quorvel::print_report_json(report, std::cout);
+    std::string why = extras_message(used, g.text, chosen->word);
+    if (why.empty() && chosen->word && !(chosen->word_optional && !g.text_given))
+        why = quorvel::check_word(g.text, chosen->word, chosen->word_may_be_empty, g.word);
+    if (why.empty() && chosen->takes_title) {
+        if (!g.title_given)
+            g.title = g.sample;
         else
-            quorvel::print_report(report, std::cout);
-        return report.status();
+            why = no_title(g.title);
     }
-    book.system =
-        system.empty() ? quorvel::kDefaultSystem : quorvel::parse_systems(system, false)->front();
-    if (!keyword.empty()) {
-        book.keyword = keyword;
+    if (!why.empty()) {
+        std::cerr << "quorvel: " << quorvel::visible(why) << "\n";
+        return 2;
     }
-    return quorvel::run_book(book);
+    if (g.systems.empty() && chosen->run != run_book)
+        g.systems = *quorvel::parse_systems("all", true);
+    return chosen->run(g);
 }

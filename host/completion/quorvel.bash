@@ -55,18 +55,40 @@ _quorvel()
         COMPREPLY=($(compgen -d -- "$cur"))
         ;;
     *)
-        # A keyword, from the title: several words stay one argument.
+        # A keyword, from the title: its words stay one argument, however
+        # it is quoted.  After an open quote bash puts the reply inside the
+        # quotes as it is; else the reply is the word as typed, each
+        # special character behind a backslash.
+        local quote="" word="" c n
+        case $cur in
+        \'*) quote="'" word=${cur#\'} ;;
+        \"*) quote='"' word=${cur#\"} ;;
+        *)
+            for ((n = 0; n < ${#cur}; n++)); do
+                c=${cur:n:1}
+                [ "$c" = "\\" ] && ((++n)) && c=${cur:n:1}
+                word+=$c
+            done
+            ;;
+        esac
         local IFS=$'\n' args=(index)
         [ -n "$title" ] && args+=(--title "$title")
         [ -n "$system" ] && args+=(--system "$system")
-        local keys
-        keys=$("${COMP_WORDS[0]}" "${args[@]}" -- "$cur" 2>/dev/null) || return
-        [ -z "$command" ] && [ "$COMP_CWORD" -eq 1 ] && keys=$(printf 'run\nlookup\nindex\ncheck\nbuild\n%s' "$keys")
-        COMPREPLY=($(compgen -W "$keys" -- "$cur"))
-        local n
-        for n in "${!COMPREPLY[@]}"; do
-            COMPREPLY[n]=$(printf '%q' "${COMPREPLY[n]}")
+        local keys key
+        keys=$("${COMP_WORDS[0]}" "${args[@]}" -- "$word" 2>/dev/null) || return
+        for key in $keys; do
+            # A key that holds a control character is shown escaped
+            # (\x1B): it is no text to type, and none is offered.
+            [[ $key == *\\x[0-9A-F][0-9A-F]* ]] && continue
+            case $quote in
+            \') COMPREPLY+=("${key//\'/\'\\\'\'}") ;;
+            \") COMPREPLY+=("$(printf '%s' "$key" | sed 's/[$`"\\]/\\&/g')") ;;
+            *) COMPREPLY+=("$(printf '%q' "$key")") ;;
+            esac
         done
+        if [ -z "$command" ] && [ "$COMP_CWORD" -eq 1 ] && [ -z "$quote" ]; then
+            COMPREPLY+=($(compgen -W $'run\nlookup\nindex\ncheck\nbuild' -- "$cur"))
+        fi
         ;;
     esac
 }

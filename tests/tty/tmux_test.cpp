@@ -627,8 +627,8 @@ TEST(TtyProgram, InteractiveBook)
         // F1 shows the keys in a box; Enter closes it.
         {
             {"", "● Nervous"},
-            {"F1", "Ctrl+Q, Alt+F4: quit"},
-            {"Enter", "Ctrl+Q, Alt+F4: quit", false},
+            {"F1", "Ctrl+Q, Alt+F4       quit"},
+            {"Enter", "Ctrl+Q, Alt+F4", false},
             {"C-q", "STATUS=0"},
         },
         // Ctrl+C once only beeps; twice, it quits; so does Ctrl+Q at once.

@@ -75,7 +75,7 @@ TEST(FrontEndChoice, RefusedWithAReason)
         {"env -u DISPLAY -u WAYLAND_DISPLAY QUORVEL_UI=window", "", "no window can be opened"},
         {"env QUORVEL_UI=nonsense", "", "there is no front end 'nonsense'"},
         {"env", "--ui terminal", "this needs a terminal"},
-        {"env", "--ui nonsense", "--ui: nonsense not in {window,terminal}"},
+        {"env", "--ui nonsense", "there is no front end 'nonsense'"},
     };
     for (const Case &c : table) {
         SCOPED_TRACE(std::string(c.env) + " " + c.args);

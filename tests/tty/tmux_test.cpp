@@ -408,6 +408,50 @@ TEST(TtyProgram, BoxesShowWholeAt80x24)
     }
 }
 
+// The focused button stands out: underlined, or bold on the console
+// (linux), where underlining does not go with colours.
+TEST(TtyProgram, FocusShowsWhereverUnderliningDoesNot)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const struct {
+        const char *term, *sgr;  // the attribute that CANCEL's text has
+    } table[] = {{"xterm", "4"}, {"linux", "1"}};
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.term);
+        Tmux t;
+        t.start(std::string("TERM=") + c.term + " " + program() + " --system 1 oesophagus");
+        ASSERT_TRUE(t.wait_for("Heartburn and reflux")) << t.screen();
+        t.keys("Tab");  // from the list to CANCEL
+        bool shown = false;
+        std::string line;
+        for (int i = 0; i < 50 && !shown; ++i) {
+            line = line_with(t.screen_attributes(), "CANCEL");
+            // The attributes in force at CANCEL: set by their number, all
+            // cleared by 0 (or none).
+            const size_t at = line.find("CANCEL");
+            std::vector<std::string> on;
+            for (size_t i = line.find("\x1b["); i < at; i = line.find("\x1b[", i + 1)) {
+                const size_t end = line.find('m', i);
+                std::string params = line.substr(i + 2, end - i - 2) + ";";
+                for (size_t from = 0, semi; (semi = params.find(';', from)) != std::string::npos;
+                     from = semi + 1) {
+                    const std::string p = params.substr(from, semi - from);
+                    if (p.empty() || p == "0")
+                        on.clear();
+                    else
+                        on.push_back(p);
+                }
+            }
+            shown = at != std::string::npos && std::find(on.begin(), on.end(), c.sgr) != on.end();
+            if (!shown)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(shown) << line;
+        t.keys("Escape");
+    }
+}
+
 // The mouse works wherever the terminal's description says how it reports
 // it, colours or none.
 TEST(TtyProgram, MouseWhereTheTerminalReportsIt)

@@ -325,6 +325,10 @@ bool TtyFrontEnd::open(std::string &error)
         (term_attrs() & A_DIM) && !(has_colors() && no_colour_video > 0 && (no_colour_video & 16));
     const bool grey_shows = has_colors() && depth_ != ColourDepth::Basic8;
     mark_disabled_ = !dim_shows && !grey_shows;
+    // The focus is underlined, or bold where underlining does not go with
+    // colours (the console).
+    focus_bold_ =
+        has_colors() && no_colour_video > 0 && (no_colour_video & 2) && (term_attrs() & A_BOLD);
     raw();
     noecho();
     nonl();
@@ -431,7 +435,7 @@ void TtyFrontEnd::redraw_terminal()
             if (cl.attr & kAttrReverse)
                 attr |= A_REVERSE;
             if (cl.attr & kAttrUnderline)
-                attr |= A_UNDERLINE;
+                attr |= focus_bold_ ? A_BOLD : A_UNDERLINE;
             // Without colours the selection and the active caption (navy) stand
             // out reversed, or a chosen entry would not show.
             const bool picture = cl.attr & kAttrPicture;

@@ -235,6 +235,7 @@ private:
     // The terminal shows neither colours nor dim text: a disabled control's
     // marks are drawn in their hollow forms instead.
     bool mark_disabled_ = false;
+    bool focus_bold_ = false;  // the focus shows bold: no underline together with colours
     bool busy_ = false;
     bool caret_visible_ = false;
     POINT caret_{0, 0};  // in grid cells

@@ -452,6 +452,25 @@ TEST(TtyProgram, FocusShowsWhereverUnderliningDoesNot)
     }
 }
 
+// A terminal made smaller than the book needs says so until it is large
+// enough again; then the book shows as before.
+TEST(TtyProgram, TerminalMadeTooSmallSaysSo)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    Tmux t;
+    t.start(program());
+    ASSERT_TRUE(t.wait_for("● Nervous")) << t.screen();
+    t.resize(70, 20);
+    EXPECT_TRUE(t.wait_for("it must be 80 x 24 or larger")) << t.screen();
+    EXPECT_EQ(t.screen().find("Nervous"), std::string::npos) << t.screen();
+    t.resize(80, 25);
+    EXPECT_TRUE(t.wait_for("● Nervous")) << t.screen();
+    EXPECT_EQ(t.screen().find("must be"), std::string::npos) << t.screen();
+    t.keys("C-q");
+    EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
+}
+
 // The mouse works wherever the terminal's description says how it reports
 // it, colours or none.
 TEST(TtyProgram, MouseWhereTheTerminalReportsIt)

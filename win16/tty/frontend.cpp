@@ -418,6 +418,26 @@ int TtyFrontEnd::colour_pair(uint32_t fg, uint32_t bg)
 
 void TtyFrontEnd::redraw_terminal()
 {
+    // Made smaller than the book needs while it runs, the terminal says so
+    // until it is large enough again: the controls would be out of reach.
+    if (too_small()) {
+        werase(stdscr);
+        const std::string lines[] = {
+            "The terminal is " + std::to_string(term_cols_) + " x " + std::to_string(term_rows_) +
+                ";",
+            "it must be " + std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
+                " or larger.",
+            "Make it larger to go on (Ctrl+Q quits).",
+        };
+        const int top = std::max((term_rows_ - int(std::size(lines))) / 2, 0);
+        for (size_t i = 0; i < std::size(lines); ++i)
+            mvwaddnstr(stdscr, top + int(i), std::max((term_cols_ - int(lines[i].size())) / 2, 0),
+                       lines[i].c_str(), term_cols_);
+        curs_set(0);
+        wnoutrefresh(stdscr);
+        doupdate();
+        return;
+    }
     POINT v = view_origin();
     bool colour = has_colors();
     for (int row = 0; row < term_rows_; ++row)
@@ -714,6 +734,8 @@ bool TtyFrontEnd::decode_sequence(std::string_view seq, bool alt)
 
 void TtyFrontEnd::decode_mouse(int col, int row, unsigned long bstate)
 {
+    if (too_small())
+        return;  // what it would click is not shown
     POINT p = pixel_of_cell(col, row);
     auto button = [&](InputEvent::Kind kind, int b) {
         InputEvent e{kind};

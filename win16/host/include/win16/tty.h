@@ -208,6 +208,7 @@ private:
     const Frame *active_frame() const;
     void push_key(WORD vk, char ch, bool shift, bool ctrl, bool alt);
     void redraw_terminal();
+    bool too_small() const { return term_cols_ < kMinColumns || term_rows_ < kMinRows; }
     int colour_pair(uint32_t fg, uint32_t bg);
 
     int columns_, rows_;

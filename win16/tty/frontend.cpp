@@ -15,6 +15,8 @@
 #include <term.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <signal.h>
+#include <termios.h>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -200,6 +202,77 @@ void after_escape(TtyFrontEnd &fe)
         fe.decode_key(static_cast<unsigned char>(sequence[i]), false, false);
 }
 
+// The terminal as it was before the book took it, given back whatever
+// ends the program while the screen is open: a normal exit, an exception
+// that reaches std::terminate (through abort), or a signal that ends it.
+// One guard for the process: only what a signal handler may do is done.
+struct TerminalGuard {
+    int fd = -1;
+    struct termios saved;
+    char leave[128];  // what takes the screen back: cursor, mouse, alternate screen
+    size_t leave_size = 0;
+};
+TerminalGuard g_guard;
+
+void give_back_terminal()
+{
+    if (g_guard.fd < 0)
+        return;
+    if (g_guard.leave_size)
+        (void)!::write(g_guard.fd, g_guard.leave, g_guard.leave_size);
+    tcsetattr(g_guard.fd, TCSANOW, &g_guard.saved);
+    g_guard.fd = -1;
+}
+
+void give_back_on_signal(int sig)
+{
+    give_back_terminal();
+    // SA_RESETHAND gave the signal its default action again.
+    raise(sig);
+}
+
+// Saves the terminal's modes before curses changes them.
+void guard_terminal(int fd)
+{
+    if (tcgetattr(fd, &g_guard.saved) != 0)
+        return;
+    g_guard.fd = fd;
+    g_guard.leave_size = 0;
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    std::atexit(give_back_terminal);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
+        struct sigaction now {};
+        if (sigaction(sig, nullptr, &now) != 0 || now.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction sa {};
+        sa.sa_handler = give_back_on_signal;
+        sa.sa_flags = SA_RESETHAND;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
+    }
+}
+
+// What curses would send at its end, for the guard: taken from terminfo
+// once the screen is set up.
+void guard_leaving(bool mouse)
+{
+    std::string leave;
+    for (const char *cap : {"cnorm", "rmcup"}) {
+        const char *seq = tigetstr(const_cast<char *>(cap));
+        if (seq && seq != reinterpret_cast<char *>(-1))
+            leave += seq;
+    }
+    if (mouse)
+        leave += "\033[?1006l\033[?1002l\033[?1000l";
+    if (leave.size() <= sizeof(g_guard.leave)) {
+        std::memcpy(g_guard.leave, leave.data(), leave.size());
+        g_guard.leave_size = leave.size();
+    }
+}
+
 // Writes all of `text` past ncurses, whose own output is flushed first.
 void write_all(int fd, std::string_view text)
 {
@@ -287,8 +360,10 @@ bool TtyFrontEnd::open(std::string &error)
                 name = direct;
         }
     }
+    guard_terminal(fd);
     SCREEN *s = newterm(name.c_str(), out, in);
     if (!s) {
+        give_back_terminal();
         give_back_tty();
         setlocale(LC_CTYPE, saved_locale_.c_str());
         error = "the terminal cannot be used (" + name + ")";
@@ -349,6 +424,8 @@ bool TtyFrontEnd::open(std::string &error)
               ,
               nullptr);
     curs_set(0);
+    guard_leaving(tigetstr(const_cast<char *>("kmous")) != nullptr &&
+                  tigetstr(const_cast<char *>("kmous")) != reinterpret_cast<char *>(-1));
     out_fd_ = fd;
     ask_about_pixels(fileno(in));
     // Where the terminal's description says that it takes a text for its
@@ -369,6 +446,8 @@ void TtyFrontEnd::close()
     open_ = false;
     curs_set(1);
     endwin();
+    // Curses gave the terminal back itself.
+    g_guard.fd = -1;
     delscreen(static_cast<SCREEN *>(screen_));
     screen_ = nullptr;
     if (tty_)

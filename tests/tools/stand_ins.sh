@@ -10,7 +10,7 @@
 set -u
 quorvel=$1 title=$2 work=$3 case=$4 mode=${5:-plain}
 here=$(cd "$(dirname "$0")" && pwd)
-completion=$here/../../host/completion/quorvel.bash
+completion=$here/../../host/cli/completion/quorvel.bash
 dir=$work/$case
 t=$dir/title
 file=$t/INDEX/ntxt.lnk

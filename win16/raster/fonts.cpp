@@ -115,7 +115,7 @@ bool read_fonts(const std::string &dir, Fonts &fonts, std::string &error, bool &
             continue;
         }
         if (ok && unopened.empty())
-            ok = read_font(font, f.file, fonts.*f.font, error);
+            ok = read_font(font, path.c_str(), fonts.*f.font, error);
         TTF_CloseFont(font);
     }
     TTF_Quit();

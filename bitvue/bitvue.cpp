@@ -13,13 +13,10 @@
 #include <windows.h>
 
 #include "bvcheck.h"
-#include "bvdecode.h"
 
-#define BV_PATHSIZE 128      /* a DOS path as the caller gives it */
-#define BV_MSGSIZE 200       /* the line shown instead of a picture */
-#define BV_MAXFILE 0x400000L /* 4 MB: four times a 24-bit picture of the 640 x 480 screen */
-#define BV_CHUNK 4096        /* what one read asks for */
-#define BV_MARGIN 16         /* pixels round the line shown instead of a picture */
+#define BV_PATHSIZE 128 /* a DOS path as the caller gives it */
+#define BV_MSGSIZE 200  /* the line shown instead of a picture */
+#define BV_MARGIN 16    /* pixels round the line shown instead of a picture */
 #define BV_STYLE (WS_POPUP | WS_CAPTION | WS_SYSMENU)
 
 extern "C" {
@@ -36,7 +33,8 @@ static const char szBvHint[] = "Press a key or click to close";
 static HINSTANCE ghBvInst; /* this module */
 static BOOL gfBvClass;     /* the window class is registered */
 static HWND ghBvWnd;       /* the viewer's window while it shows */
-static HGLOBAL ghDib;      /* the picture: a BITMAPINFOHEADER and its rows */
+static HGLOBAL ghDib;      /* the picture: its BITMAPINFO, then its pixels */
+static BVHEADER gBvHead;   /* what the picture's headers say */
 static char szBvPath[BV_PATHSIZE];
 static char szBvMsg[BV_MSGSIZE];                             /* empty when the picture shows */
 static char szBvCaption[BV_PATHSIZE + sizeof(szBvHint) + 4]; /* the path and how to close */
@@ -126,7 +124,6 @@ static void bvPlace(LPRECT lprc)
 {
     RECT rcFrame;
     long cxScreen, cyScreen, cxRoom, cyRoom, cx, cy, cxCaption;
-    BITMAPINFOHEADER FAR *lpbi;
 
     cxScreen = GetSystemMetrics(SM_CXSCREEN);
     cyScreen = GetSystemMetrics(SM_CYSCREEN);
@@ -134,9 +131,8 @@ static void bvPlace(LPRECT lprc)
     AdjustWindowRect(&rcFrame, BV_STYLE, FALSE);
     cxRoom = cxScreen - (rcFrame.right - rcFrame.left);
     cyRoom = cyScreen - (rcFrame.bottom - rcFrame.top);
-    if (szBvMsg[0] == '\0' && ghDib && (lpbi = (BITMAPINFOHEADER FAR *)GlobalLock(ghDib)) != NULL) {
-        bvFit(lpbi->biWidth, lpbi->biHeight, cxRoom, cyRoom, &cx, &cy);
-        GlobalUnlock(ghDib);
+    if (szBvMsg[0] == '\0' && ghDib) {
+        bvFit(gBvHead.cx, gBvHead.cy, cxRoom, cyRoom, &cx, &cy);
     } else {
         cx = bvTextWidth(szBvMsg);
         if (bvTextWidth(szBvHint) > cx)
@@ -164,22 +160,21 @@ static void bvPaint(HWND hWnd)
     PAINTSTRUCT ps;
     RECT rc;
     HDC hdc;
-    long cx, cy, cxBits, cyBits;
-    BITMAPINFOHEADER FAR *lpbi;
+    long cx, cy;
+    BYTE FAR *lpDib;
 
     hdc = BeginPaint(hWnd, &ps);
     GetClientRect(hWnd, &rc);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, RGB(255, 255, 255));
-    if (szBvMsg[0] == '\0' && ghDib && (lpbi = (BITMAPINFOHEADER FAR *)GlobalLock(ghDib)) != NULL) {
-        /* At its own size in the middle, or scaled down where the window is smaller. */
-        cxBits = lpbi->biWidth;
-        cyBits = lpbi->biHeight;
-        bvFit(cxBits, cyBits, rc.right - rc.left, rc.bottom - rc.top, &cx, &cy);
+    if (szBvMsg[0] == '\0' && ghDib && (lpDib = (BYTE FAR *)GlobalLock(ghDib)) != NULL) {
+        /* At its own size in the middle, or scaled down where the window is
+           smaller.  GDI reads every form of the file's DIB itself. */
+        bvFit(gBvHead.cx, gBvHead.cy, rc.right - rc.left, rc.bottom - rc.top, &cx, &cy);
         StretchDIBits(hdc, (INT)(rc.left + (rc.right - rc.left - cx) / 2),
                       (INT)(rc.top + (rc.bottom - rc.top - cy) / 2), (INT)cx, (INT)cy, 0, 0,
-                      (INT)cxBits, (INT)cyBits, lpbi + 1, (BITMAPINFO FAR *)lpbi, DIB_RGB_COLORS,
-                      SRCCOPY);
+                      (INT)gBvHead.cx, (INT)gBvHead.cy, lpDib + gBvHead.cbInfo,
+                      (BITMAPINFO FAR *)lpDib, DIB_RGB_COLORS, SRCCOPY);
         GlobalUnlock(ghDib);
     } else {
         TextOut(hdc, BV_MARGIN, BV_MARGIN, szBvMsg, lstrlen(szBvMsg));
@@ -210,68 +205,85 @@ static LRESULT FAR PASCAL bvWndProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
     return DefWindowProc(hWnd, message, wParam, lParam);
 }
 
-/* Reads the whole file named by the DOS path `lpszPath` into a new global
-   memory block.  Returns BV_OK, BV_NOFILE, BV_NOTBITMAP (unreadable, empty,
-   larger than any picture of a title, or with headers that bvCheckHeader
-   refuses) or BV_NOMEMORY.  The headers are checked before any memory is
-   asked for, and once against the largest file there can be before the
-   rest is read, so that a file that claims a huge picture costs one read. */
-static INT bvReadFile(LPCSTR lpszPath, HGLOBAL FAR *phFile, DWORD FAR *pcbFile)
+/* Stores a DWORD at `lp` as a DIB's header holds it, least significant
+   byte first. */
+static void bvPutDword(BYTE FAR *lp, DWORD dw)
 {
-    char sChunk[BV_CHUNK];
+    lp[0] = (BYTE)dw;
+    lp[1] = (BYTE)(dw >> 8);
+    lp[2] = (BYTE)(dw >> 16);
+    lp[3] = (BYTE)(dw >> 24);
+}
+
+/* Reads the `cb` bytes at `off` of the file into `lp`; FALSE when they are
+   not all there. */
+static BOOL bvReadAt(FILE *fp, DWORD off, BYTE FAR *lp, DWORD cb)
+{
+    if (off > 0x7FFFFFFFUL || fseek(fp, (long)off, SEEK_SET) != 0)
+        return FALSE;
+    return cb == 0 || fread(lp, 1, (size_t)cb, fp) == (size_t)cb;
+}
+
+/* Reads the picture of the file named by the DOS path `lpszPath` into a new
+   global memory block: its BITMAPINFO (gBvHead.cbInfo bytes) followed by
+   its pixels, the packed DIB that GDI draws.  The headers are checked
+   against the file's size before any memory is asked for, and no more of
+   the file is read than they say the picture needs: what follows, and any
+   bytes between the colour table and the pixels, are passed by.  Returns
+   BV_OK, BV_NOFILE, BV_NOTBITMAP (unreadable, cut short, or with headers
+   that bvCheckBitmap refuses), BV_TOOLARGE (the sides in gBvHead) or
+   BV_NOMEMORY. */
+static INT bvReadFile(LPCSTR lpszPath, HGLOBAL FAR *phDib)
+{
     BYTE sHead[BV_HEADSIZE];
     FILE *fp;
+    long lSize;
     DWORD cbFile, cbHead;
-    size_t n;
-    BYTE FAR *lpFile;
-    HGLOBAL hFile;
+    BYTE FAR *lpDib;
+    HGLOBAL hDib;
     INT nResult;
 
-    *phFile = 0;
-    *pcbFile = 0;
+    *phDib = 0;
     fp = fopen(lpszPath, "rb");
     if (fp == NULL)
         return BV_NOFILE;
-    /* The size first, so that one block holds the file. */
-    nResult = BV_OK;
-    cbFile = 0;
+    /* A size that the run time cannot tell (past 2 GB where a long has 32
+       bits) counts as the most the check can count: the reads below still
+       find a file cut short.  A file that cannot be sought cannot be read
+       as a bitmap. */
     cbHead = 0;
-    while (cbFile <= BV_MAXFILE && (n = fread(sChunk, 1, sizeof(sChunk), fp)) > 0) {
-        if (cbHead < sizeof(sHead)) {
-            DWORD cbMore = (DWORD)n < sizeof(sHead) - cbHead ? (DWORD)n : sizeof(sHead) - cbHead;
-            memcpy(sHead + cbHead, sChunk, (size_t)cbMore);
-            cbHead += cbMore;
-            if (cbHead == sizeof(sHead) && !bvCheckHeader(sHead, cbHead, BV_MAXFILE, NULL)) {
-                nResult = BV_NOTBITMAP;
-                break;
-            }
-        }
-        cbFile += (DWORD)n;
-    }
-    if (nResult == BV_OK && (ferror(fp) || cbFile == 0 || cbFile > BV_MAXFILE ||
-                             !bvCheckHeader(sHead, cbHead, cbFile, NULL)))
-        nResult = BV_NOTBITMAP;
-    hFile = 0;
+    if (fseek(fp, 0, SEEK_END) == 0) {
+        lSize = ftell(fp);
+        cbFile = lSize < 0 || (unsigned long)lSize > 0xFFFFFFFFUL ? 0xFFFFFFFFUL : (DWORD)lSize;
+        if (fseek(fp, 0, SEEK_SET) == 0)
+            cbHead = (DWORD)fread(sHead, 1, sizeof(sHead), fp);
+    } else
+        cbFile = 0;
+    nResult = bvCheckBitmap(sHead, cbHead < cbFile ? cbHead : cbFile, cbFile, &gBvHead);
+    hDib = 0;
     if (nResult == BV_OK) {
-        rewind(fp);
-        hFile = GlobalAlloc(GHND, cbFile);
-        lpFile = hFile ? (BYTE FAR *)GlobalLock(hFile) : NULL;
-        if (lpFile == NULL)
+        hDib = GlobalAlloc(GHND, gBvHead.cbInfo + gBvHead.cbData);
+        lpDib = hDib ? (BYTE FAR *)GlobalLock(hDib) : NULL;
+        if (lpDib == NULL)
             nResult = BV_NOMEMORY;
         else {
-            if (ferror(fp) || fread(lpFile, 1, (size_t)cbFile, fp) != (size_t)cbFile)
+            if (!bvReadAt(fp, 14, lpDib, gBvHead.cbInfo) ||
+                !bvReadAt(fp, gBvHead.offBits, lpDib + gBvHead.cbInfo, gBvHead.cbData))
                 nResult = BV_NOTBITMAP;
-            GlobalUnlock(hFile);
+            /* GDI reads an RLE bitmap's runs no further than its image
+               size: here the bytes that were read. */
+            else if (gBvHead.dwCompression != BI_RGB)
+                bvPutDword(lpDib + 20, gBvHead.cbData);
+            GlobalUnlock(hDib);
         }
     }
     fclose(fp);
     if (nResult != BV_OK) {
-        if (hFile)
-            GlobalFree(hFile);
+        if (hDib)
+            GlobalFree(hDib);
         return nResult;
     }
-    *phFile = hFile;
-    *pcbFile = cbFile;
+    *phDib = hDib;
     return BV_OK;
 }
 
@@ -279,33 +291,20 @@ static INT bvReadFile(LPCSTR lpszPath, HGLOBAL FAR *phFile, DWORD FAR *pcbFile)
    line that says why there is none into szBvMsg. */
 static void bvLoad(LPSTR lpszPath)
 {
-    HGLOBAL hFile;
-    DWORD cbFile;
-    LPVOID lpFile;
-    INT nResult;
-
     szBvMsg[0] = '\0';
-    nResult = bvReadFile(lpszPath, &hFile, &cbFile);
-    if (nResult == BV_OK) {
-        lpFile = GlobalLock(hFile);
-        nResult = lpFile ? bvDecode(lpFile, cbFile, &ghDib) : BV_NOMEMORY;
-        if (lpFile)
-            GlobalUnlock(hFile);
-        GlobalFree(hFile);
-    }
-    switch (nResult) {
+    switch (bvReadFile(lpszPath, &ghDib)) {
     case BV_NOFILE:
         wsprintf(szBvMsg, "Cannot show %s: no such file", (LPSTR)szBvPath);
         break;
     case BV_NOTBITMAP:
         wsprintf(szBvMsg, "%s is not a bitmap", (LPSTR)szBvPath);
         break;
+    case BV_TOOLARGE:
+        wsprintf(szBvMsg, "%s is too large to show: %ld x %ld", (LPSTR)szBvPath, gBvHead.cx,
+                 gBvHead.cy);
+        break;
     case BV_NOMEMORY:
         wsprintf(szBvMsg, "Not enough memory to show %s", (LPSTR)szBvPath);
-        break;
-    case BV_NODECODER:
-        wsprintf(szBvMsg, "Cannot show %s: the bitmap reader (SDL 2) is not installed",
-                 (LPSTR)szBvPath);
         break;
     }
 }

@@ -38,7 +38,16 @@ static BOOL bvKnownHeader(DWORD cbHeader)
     return FALSE;
 }
 
-BOOL bvCheckHeader(const void FAR *lpHead, DWORD cbHead, DWORD cbFile, BVHEADER FAR *pHeader)
+/* The most bytes an RLE stream of cx x cy pixels needs: every pixel a run
+   of its own (two bytes; an absolute run of three or more costs no more a
+   pixel), an end of line after each row and the end of the bitmap. */
+static unsigned long long bvRleBound(LONG cx, LONG cy)
+{
+    return 2ULL * (unsigned long long)cx * (unsigned long long)cy + 2ULL * (unsigned long long)cy +
+           2ULL;
+}
+
+INT bvCheckBitmap(const void FAR *lpHead, DWORD cbHead, DWORD cbFile, BVHEADER FAR *pHeader)
 {
     const BYTE FAR *lp = (const BYTE FAR *)lpHead;
     const BYTE FAR *lpbi;
@@ -52,23 +61,23 @@ BOOL bvCheckHeader(const void FAR *lpHead, DWORD cbHead, DWORD cbFile, BVHEADER 
     unsigned long long cPixels, cbPixels;
 
     if (lp == NULL || cbHead > cbFile || cbHead < BV_FILEHEADER + BV_COREHEADER)
-        return FALSE;
+        return BV_NOTBITMAP;
     if (lp[0] != 'B' || lp[1] != 'M')
-        return FALSE;
+        return BV_NOTBITMAP;
     cbBitmap = bvDword(lp + 2);
     offBits = bvDword(lp + 10);
     lpbi = lp + BV_FILEHEADER;
     cbHeader = bvDword(lpbi);
     if (!bvKnownHeader(cbHeader))
-        return FALSE;
+        return BV_NOTBITMAP;
     fCore = cbHeader == BV_COREHEADER;
     if (!fCore && cbHead < BV_FILEHEADER + BV_INFOHEADER)
-        return FALSE;
+        return BV_NOTBITMAP;
     if (fCore) {
         cx = (LONG)bvWord(lpbi + 4);
         cy = (LONG)bvWord(lpbi + 6);
         if (bvWord(lpbi + 8) != 1)
-            return FALSE;
+            return BV_NOTBITMAP;
         cBits = (WORD)bvWord(lpbi + 10);
         dwCompression = BI_RGB;
         cColors = 0;
@@ -78,7 +87,7 @@ BOOL bvCheckHeader(const void FAR *lpHead, DWORD cbHead, DWORD cbFile, BVHEADER 
         cx = (LONG)bvDword(lpbi + 4);
         cy = (LONG)bvDword(lpbi + 8);
         if (bvWord(lpbi + 12) != 1)
-            return FALSE;
+            return BV_NOTBITMAP;
         cBits = (WORD)bvWord(lpbi + 14);
         dwCompression = bvDword(lpbi + 16);
         cbSizeImage = bvDword(lpbi + 20);
@@ -86,9 +95,6 @@ BOOL bvCheckHeader(const void FAR *lpHead, DWORD cbHead, DWORD cbFile, BVHEADER 
         cbColor = 4;
     }
 
-    /* A bitmap that names a size beyond its file is cut short, or lies. */
-    if (cbBitmap > cbFile)
-        return FALSE;
     switch (cBits) {
     case 1:
     case 4:
@@ -96,32 +102,43 @@ BOOL bvCheckHeader(const void FAR *lpHead, DWORD cbHead, DWORD cbFile, BVHEADER 
     case 24:
         break;
     default:
-        return FALSE;
+        return BV_NOTBITMAP;
     }
     switch (dwCompression) {
     case BI_RGB:
         break;
     case BI_RLE8:
         if (cBits != 8)
-            return FALSE;
+            return BV_NOTBITMAP;
         break;
     case BI_RLE4:
         if (cBits != 4)
-            return FALSE;
+            return BV_NOTBITMAP;
         break;
     default:
-        return FALSE;
+        return BV_NOTBITMAP;
     }
     /* Rows run from the top when the height is negative; an RLE bitmap
        always starts at the bottom. */
-    if (cy < 0 && dwCompression == BI_RGB && !fCore && cy >= -BV_MAXSIDE)
+    if (cy < 0 && dwCompression == BI_RGB && !fCore && cy != (LONG)0x80000000L)
         cy = -cy;
-    if (cx <= 0 || cy <= 0 || cx > BV_MAXSIDE || cy > BV_MAXSIDE)
-        return FALSE;
-    cPixels = (unsigned long long)cx * (unsigned long long)cy;
-    if (cPixels > (unsigned long long)BV_MAXPIXELS)
-        return FALSE;
+    if (cx <= 0 || cy <= 0)
+        return BV_NOTBITMAP;
 
+    /* The size alone: a picture of more pixels than the viewer shows, or
+       of a side longer than it counts, is too large whatever its file. */
+    cPixels = (unsigned long long)cx * (unsigned long long)cy;
+    if (cx > BV_MAXSIDE || cy > BV_MAXSIDE || cPixels > (unsigned long long)BV_MAXPIXELS) {
+        if (pHeader != NULL) {
+            pHeader->cx = cx;
+            pHeader->cy = cy;
+        }
+        return BV_TOOLARGE;
+    }
+
+    /* A bitmap that names a size beyond its file is cut short, or lies. */
+    if (cbBitmap > cbFile)
+        return BV_NOTBITMAP;
     /* A colour table for each index of 1, 4 and 8 bits, or as many entries
        as the header counts; a 24-bit bitmap may carry up to 256 entries
        for the displays that have a palette. */
@@ -129,19 +146,25 @@ BOOL bvCheckHeader(const void FAR *lpHead, DWORD cbHead, DWORD cbFile, BVHEADER 
     if (cColors == 0 && cBits <= 8)
         cColors = cMaxColors;
     if (cColors > cMaxColors)
-        return FALSE;
+        return BV_NOTBITMAP;
     if (offBits < BV_FILEHEADER + cbHeader + cColors * cbColor || offBits > cbFile)
-        return FALSE;
+        return BV_NOTBITMAP;
     cbData = cbFile - offBits;
     if (cbSizeImage > cbData)
-        return FALSE;
+        return BV_NOTBITMAP;
     if (dwCompression == BI_RGB) {
         cbRow = (DWORD)((cx * (unsigned long long)cBits + 31) / 32 * 4);
         cbPixels = (unsigned long long)cbRow * (unsigned long long)cy;
         if (cbPixels > cbData)
-            return FALSE;
+            return BV_NOTBITMAP;
+        cbData = (DWORD)cbPixels;
     } else if (cPixels > (unsigned long long)BV_RLEPIXPERBYTE * cbFile) {
-        return FALSE;
+        return BV_NOTBITMAP;
+    } else {
+        if (cbSizeImage != 0)
+            cbData = cbSizeImage;
+        if (cbData > bvRleBound(cx, cy))
+            cbData = (DWORD)bvRleBound(cx, cy);
     }
 
     if (pHeader != NULL) {
@@ -152,6 +175,18 @@ BOOL bvCheckHeader(const void FAR *lpHead, DWORD cbHead, DWORD cbFile, BVHEADER 
         pHeader->cColors = cColors;
         pHeader->offBits = offBits;
         pHeader->fCore = fCore;
+        pHeader->cbInfo = cbHeader + cColors * cbColor;
+        pHeader->cbData = cbData;
     }
-    return TRUE;
+    return BV_OK;
+}
+
+BOOL bvCheckHeader(const void FAR *lpHead, DWORD cbHead, DWORD cbFile, BVHEADER FAR *pHeader)
+{
+    return bvCheckBitmap(lpHead, cbHead, cbFile, pHeader) == BV_OK;
+}
+
+INT bvCheckFile(const void FAR *lpFile, DWORD cbFile)
+{
+    return bvCheckBitmap(lpFile, cbFile < BV_HEADSIZE ? cbFile : BV_HEADSIZE, cbFile, NULL);
 }

@@ -26,6 +26,13 @@
    the first 40 bytes of the bitmap header. */
 #define BV_HEADSIZE (14 + 40)
 
+/* What became of a bitmap file. */
+#define BV_OK 0
+#define BV_NOFILE 1    /* the path names no file */
+#define BV_NOTBITMAP 2 /* the file is not a bitmap that can be read */
+#define BV_NOMEMORY 3  /* no memory for the pixels */
+#define BV_TOOLARGE 4  /* a bitmap with more pixels than the viewer shows */
+
 /* What the headers say of a picture that passes. */
 typedef struct tagBVHEADER {
     LONG cx;             /* width in pixels */
@@ -35,6 +42,11 @@ typedef struct tagBVHEADER {
     DWORD cColors;       /* entries of the colour table */
     DWORD offBits;       /* from the start of the file to the pixels */
     BOOL fCore;          /* the OS/2 header: colour table of RGB triples */
+    DWORD cbInfo;        /* the bitmap header and its colour table, from byte 14 */
+    DWORD cbData;        /* the bytes of pixels to read from offBits on: every
+                            row, or for RLE what the file holds after
+                            offBits (no more than its image size, where it
+                            gives one, nor than the pixels can need) */
 } BVHEADER;
 
 /* Checks the first `cbHead` bytes at `lpHead` of a bitmap file of
@@ -43,8 +55,15 @@ typedef struct tagBVHEADER {
    offset and pixels fit in the file and whose size is within the limits
    above.  What is refused for a file of some size is refused for every
    smaller one, so a caller that knows only the most the file can be may
-   check with that first, before it reads the rest.  Fills *pHeader (when not NULL) and returns
-   TRUE, or returns FALSE. */
+   check with that first, before it reads the rest.  Fills *pHeader (when
+   not NULL) and returns BV_OK; or returns BV_TOOLARGE, with the sides
+   that the headers claim in pHeader->cx and cy, or BV_NOTBITMAP. */
+INT bvCheckBitmap(const void FAR *lpHead, DWORD cbHead, DWORD cbFile, BVHEADER FAR *pHeader);
+
+/* TRUE where bvCheckBitmap gives BV_OK. */
 BOOL bvCheckHeader(const void FAR *lpHead, DWORD cbHead, DWORD cbFile, BVHEADER FAR *pHeader);
+
+/* bvCheckBitmap for a whole file of `cbFile` bytes at `lpFile`. */
+INT bvCheckFile(const void FAR *lpFile, DWORD cbFile);
 
 #endif /* BVCHECK_H */

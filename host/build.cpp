@@ -3,7 +3,7 @@
 // Each refusal names the source line, so that a broken disc is never made.
 #include "build.h"
 
-#include "bvdecode.h"
+#include "bvcheck.h"
 #include "folder_writer.h"
 #include "title_index.h"
 #include "title_source.h"
@@ -475,11 +475,7 @@ Written write_title(const fs::path &src, const fs::path &root, const fs::path &b
         auto bytes = read_bitmap(i.path, disc, error);
         if (!bytes)
             fail(i.where, "the bitmap " + i.bitmap + " cannot be read (" + error + ")");
-        HGLOBAL dib = 0;
-        INT result = bvDecode(bytes->data(), DWORD(bytes->size()), &dib);
-        if (dib)
-            GlobalFree(dib);
-        if (result != BV_OK)
+        if (bvCheckFile(bytes->data(), DWORD(bytes->size())) != BV_OK)
             fail(i.where, "the bitmap " + i.bitmap + " is not one that the viewer shows");
         std::string path = index::bitmap_path(static_cast<IDNUM>(i.id));
         std::replace(path.begin(), path.end(), '\\', '/');

@@ -2,7 +2,7 @@
 // does with the line, and its level says what a user loses by it.
 #include "check.h"
 
-#include "bvdecode.h"
+#include "bvcheck.h"
 #include "title_index.h"
 #include "visible.h"
 
@@ -503,10 +503,7 @@ struct Checker {
             if (found.on_disc != found.asked && n_renamed++ == 0)
                 renamed = found;
             auto bytes = index::read_bytes(*found.path);
-            HGLOBAL dib = 0;
-            INT result = bytes ? bvDecode(bytes->data(), DWORD(bytes->size()), &dib) : BV_NOFILE;
-            if (dib)
-                GlobalFree(dib);
+            INT result = bytes ? bvCheckFile(bytes->data(), DWORD(bytes->size())) : BV_NOFILE;
             if (result != BV_OK)
                 add(use.file, use.line, Finding::Error,
                     name + " does not decode (" + describe_bitmap(bytes ? *bytes : "") +

@@ -1,6 +1,6 @@
 // The window front end as a library of its own (libwin16_window.so), which
-// frontends.cpp opens only when the window is asked for: SDL, SDL_ttf and
-// SDL_image, and the many libraries they pull in, are then mapped by the
+// frontends.cpp opens only when the window is asked for: SDL and SDL_image,
+// and the many libraries they pull in, are then mapped by the
 // programs that show a window and by no other.
 #include "window.h"
 

@@ -237,11 +237,20 @@ TEST_F(Streams, RewindStartsOver)
     EXPECT_FALSE(crt::feof(fp));
     EXPECT_EQ(next_line(fp), "zero\n");
 
-    // Only the start of the file can be sought.
-    EXPECT_EQ(crt::fseek(fp, 5, SEEK_SET), -1);
+    // A place from the start and the end itself can be sought, and told in
+    // the file's own bytes (CR LF counts two); nothing relative.
+    EXPECT_EQ(crt::ftell(fp), 6);
     EXPECT_EQ(crt::fseek(fp, 0, SEEK_CUR), -1);
-    EXPECT_EQ(crt::fseek(fp, 0, SEEK_END), -1);
+    EXPECT_EQ(crt::fseek(fp, -1, SEEK_END), -1);
+    EXPECT_EQ(crt::fseek(fp, -1, SEEK_SET), -1);
+    EXPECT_EQ(crt::ftell(fp), 6) << "a refused seek keeps the place";
+    ASSERT_EQ(crt::fseek(fp, 0, SEEK_END), 0);
+    EXPECT_EQ(crt::ftell(fp), 19);
+    EXPECT_EQ(next_line(fp), "(none)");
+    ASSERT_EQ(crt::fseek(fp, 6, SEEK_SET), 0);
     EXPECT_EQ(next_line(fp), "one\n");
+    ASSERT_EQ(crt::fseek(fp, 99, SEEK_SET), 0);
+    EXPECT_EQ(next_line(fp), "(none)") << "past the end reads as the end";
 
     crt::rewind(fp);
     EXPECT_EQ(next_line(fp), "zero\n");
@@ -259,6 +268,10 @@ TEST_F(Streams, RewindFaultFailsOnceAndKeepsThePlace)
     EXPECT_EQ(next_line(fp), "one\n");
     EXPECT_EQ(crt::fseek(fp, 0, SEEK_SET), 0);
     EXPECT_EQ(next_line(fp), "zero\n");
+    // It fails any other seek as well.
+    faults::fail_next_rewind();
+    EXPECT_EQ(crt::fseek(fp, 0, SEEK_END), -1);
+    EXPECT_EQ(next_line(fp), "one\n");
     crt::fclose(fp);
 }
 

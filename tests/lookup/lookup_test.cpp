@@ -131,24 +131,16 @@ TEST(Lookup, ExitStatusAndMessages)
     }
 }
 
-// SDL, and all that it pulls in, is loaded only for a picture: the viewer
-// opens it to decode the first bitmap, and nothing else of a lookup needs it.
-TEST(Lookup, SdlIsLoadedOnlyForAPicture)
+// SDL, and all that it pulls in, is the window's alone: a lookup without a
+// window never maps it, not even for a picture, which GDI decodes itself.
+TEST(Lookup, SdlIsLoadedOnlyForAWindow)
 {
-    const struct {
-        const char *args;
-        bool picture;
-    } table[] = {
-        {"lookup --system 1 oesophagus", false},
-        {"lookup --json xyzzy", false},
-        {"index he", false},
-        {"lookup --system 1 stomach", true},
-    };
-    for (const auto &c : table) {
-        SCOPED_TRACE(c.args);
+    for (const char *args : {"lookup --system 1 oesophagus", "lookup --json xyzzy", "index he",
+                             "lookup --system 1 stomach"}) {
+        SCOPED_TRACE(args);
         // The dynamic loader names each library it maps.
-        Outcome r = quorvel(c.args, "LD_DEBUG=files ");
-        EXPECT_EQ(r.out.find("file=libSDL2") != std::string::npos, c.picture) << r.out;
+        Outcome r = quorvel(args, "LD_DEBUG=files ");
+        EXPECT_EQ(r.out.find("file=libSDL2"), std::string::npos) << r.out;
     }
 }
 

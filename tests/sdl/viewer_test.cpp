@@ -181,17 +181,4 @@ TEST_F(Viewer, ShowsEachPixelInItsPaletteColour)
     }
 }
 
-// Without the fonts the window cannot show text: it says which package has them.
-TEST(WindowFonts, MissingFontsNameThePackage)
-{
-    win16::SdlFrontEnd fe;
-    win16::SdlFrontEnd::Options o;
-    o.window = false;
-    o.font_dir = "/nonexistent/fonts";
-    std::string error;
-    EXPECT_FALSE(fe.open(o, error));
-    EXPECT_TRUE(fe.fonts_missing());
-    EXPECT_NE(error.find("fonts-wine"), std::string::npos) << error;
-}
-
 }  // namespace

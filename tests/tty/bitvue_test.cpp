@@ -1,11 +1,11 @@
-// The viewer: every kind of Windows 3.x bitmap file, built byte by byte,
-// decoded to the same 2 x 2 picture; the headers it refuses before any
-// decoding; and the module as the lookup module meets it, reading the file
-// and showing it in its window.
+// The viewer: the headers it refuses before it reads any pixels, and why;
+// and the module as the lookup module meets it, reading no more of the
+// file than the picture needs and handing GDI the DIB, every kind of
+// Windows 3.x bitmap file drawn pixel for pixel as its rules say.
 #include "bvcheck.h"
-#include "bvdecode.h"
 
 #include "../common/bmp_file.h"
+#include "../common/dib_reference.h"
 
 #include <win16/dos.h>
 #include <win16/faults.h>
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -45,75 +46,13 @@ const std::vector<uint32_t> kFour = {kRed, kGreen, kBlue, kWhite};
 const std::vector<uint32_t> kSixteen = {kRed, kGreen, kBlue, kWhite, 0, 0, 0, 0,
                                         0,    0,      0,     0,      0, 0, 0, 0};
 
-// The colour of pixel (x, y) of a 24-bit DIB as 0xRRGGBB, y from the top.
-uint32_t dib_pixel(HGLOBAL dib, int x, int y)
-{
-    const BITMAPINFOHEADER *bi = static_cast<const BITMAPINFOHEADER *>(GlobalLock(dib));
-    const BYTE *rows = reinterpret_cast<const BYTE *>(bi + 1);
-    const long stride = (bi->biWidth * 3 + 3) / 4 * 4;
-    const BYTE *p = rows + (bi->biHeight - 1 - y) * stride + x * 3;
-    uint32_t c = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    GlobalUnlock(dib);
-    return c;
-}
-
-TEST(BitVueDecode, EveryKindOfBitmap)
-{
-    struct Case {
-        const char *name;
-        std::string file;
-    } table[] = {
-        // top row red, green; bottom row blue, white
-        {"24 bits",
-         bmp(24, 0, {}, bytes({0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0}))},
-        {"8 bits", bmp(8, 0, kFour, bytes({2, 3, 0, 0, 0, 1, 0, 0}))},
-        {"4 bits", bmp(4, 0, kFour, bytes({0x23, 0, 0, 0, 0x01, 0, 0, 0}))},
-        {"RLE8", bmp(8, 1, kFour, bytes({1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1}))},
-        {"RLE4", bmp(4, 2, kSixteen, bytes({2, 0x23, 0, 0, 2, 0x01, 0, 0, 0, 1}))},
-        {"OS/2 4 bits", bmp(4, 0, kSixteen, bytes({0x23, 0, 0, 0, 0x01, 0, 0, 0}), true)},
-        {"1 bit", bmp(1, 0, {kRed, kBlue}, bytes({0x40, 0, 0, 0, 0x80, 0, 0, 0}))},
-    };
-    for (const Case &c : table) {
-        SCOPED_TRACE(c.name);
-        HGLOBAL h = 0;
-        ASSERT_EQ(bvDecode(c.file.data(), DWORD(c.file.size()), &h), BV_OK);
-        const BITMAPINFOHEADER *bi = static_cast<const BITMAPINFOHEADER *>(GlobalLock(h));
-        ASSERT_NE(bi, nullptr);
-        EXPECT_EQ(bi->biWidth, 2);
-        EXPECT_EQ(bi->biHeight, 2);
-        EXPECT_EQ(bi->biBitCount, 24);
-        EXPECT_EQ(bi->biCompression, DWORD(BI_RGB));
-        GlobalUnlock(h);
-        if (std::string(c.name) == "1 bit") {
-            EXPECT_EQ(dib_pixel(h, 0, 0), kBlue);
-            EXPECT_EQ(dib_pixel(h, 1, 0), kRed);
-            EXPECT_EQ(dib_pixel(h, 0, 1), kRed);
-            EXPECT_EQ(dib_pixel(h, 1, 1), kBlue);
-        } else {
-            EXPECT_EQ(dib_pixel(h, 0, 0), kRed);
-            EXPECT_EQ(dib_pixel(h, 1, 0), kGreen);
-            EXPECT_EQ(dib_pixel(h, 0, 1), kBlue);
-            EXPECT_EQ(dib_pixel(h, 1, 1), kWhite);
-        }
-        GlobalFree(h);
-    }
-}
-
-TEST(BitVueDecode, WhatIsNoBitmap)
+TEST(BitVueCheck, WhatIsNoBitmap)
 {
     const std::string text = "This is not a picture.\r\n";
     const std::string shortened = bmp(24, 0, {}, "").substr(0, 20);
-    struct Case {
-        const char *what;
-        const std::string &file;
-    } table[] = {{"text", text}, {"a header cut short", shortened}};
-    for (const Case &c : table) {
-        HGLOBAL h = HGLOBAL(1);
-        EXPECT_EQ(bvDecode(c.file.data(), DWORD(c.file.size()), &h), BV_NOTBITMAP) << c.what;
-        EXPECT_EQ(h, 0) << c.what;
-    }
-    HGLOBAL h = HGLOBAL(1);
-    EXPECT_EQ(bvDecode(nullptr, 0, &h), BV_NOTBITMAP);
+    EXPECT_EQ(bvCheckFile(text.data(), DWORD(text.size())), BV_NOTBITMAP);
+    EXPECT_EQ(bvCheckFile(shortened.data(), DWORD(shortened.size())), BV_NOTBITMAP);
+    EXPECT_EQ(bvCheckFile(nullptr, 0), BV_NOTBITMAP);
 }
 
 // Offsets of a bitmap file with the Windows header.
@@ -144,6 +83,12 @@ std::string with16(std::string file, size_t at, unsigned v)
     return file.replace(at, 2, le);
 }
 
+// 2 x 2 pixels of RLE8, 10 bytes of runs.
+std::string rle8()
+{
+    return bmp(8, 1, kFour, bytes({2, 1, 0, 0, 1, 2, 1, 3, 0, 1}));
+}
+
 // 2 x 2 pixels of 4 bits: the file every row below spoils in one way.
 std::string good4()
 {
@@ -172,15 +117,17 @@ TEST(BitVueCheck, RefusesHeadersNoPictureCanHave)
     struct Case {
         const char *what;
         std::string file;
+        INT result = BV_NOTBITMAP;
     } table[] = {
         {"not BM", std::string("BA") + good.substr(2)},
         {"a header of 20 bytes", with32(good, kHeaderSize, 20)},
         {"width 0", with32(good, kWidth, 0)},
         {"width negative", with32(good, kWidth, uint32_t(-2))},
-        {"width 32768", with32(good, kWidth, 32768)},
+        {"width 32768", with32(good, kWidth, 32768), BV_TOOLARGE},
         {"height 0", with32(good, kHeight, 0)},
-        {"height -32768", with32(good, kHeight, uint32_t(-32768))},
-        {"118 bytes claiming 32767 x 32767", bomb()},
+        {"height -32768", with32(good, kHeight, uint32_t(-32768)), BV_TOOLARGE},
+        {"height -2147483648", with32(good, kHeight, 0x80000000u)},
+        {"118 bytes claiming 32767 x 32767", bomb(), BV_TOOLARGE},
         {"two planes", with16(good, kPlanes, 2)},
         {"OS/2 with two planes", with16(bmp(4, 0, kSixteen, std::string(8, '\0'), true), 22, 2)},
         {"3 bits", bmp(3, 0, std::vector<uint32_t>(8), std::string(8, '\0'))},
@@ -200,16 +147,15 @@ TEST(BitVueCheck, RefusesHeadersNoPictureCanHave)
         {"a row cut one byte short",
          with32(with32(good.substr(0, good.size() - 1), kFileSize, 0), kSizeImage, 0)},
         {"RLE claiming more pixels than its bytes can give", with32(rle8, kWidth, 20000)},
-        {"more than sixteen screens", one_bit(2561, 1920)},
+        {"more than sixteen screens", one_bit(2561, 1920), BV_TOOLARGE},
+        {"more than sixteen screens, cut short", one_bit(2561, 1920).substr(0, 100), BV_TOOLARGE},
         {"a header cut short", good.substr(0, 14 + 30)},
     };
     for (const Case &c : table) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(
             bvCheckHeader(c.file.data(), DWORD(c.file.size()), DWORD(c.file.size()), nullptr));
-        HGLOBAL h = HGLOBAL(1);
-        EXPECT_EQ(bvDecode(c.file.data(), DWORD(c.file.size()), &h), BV_NOTBITMAP);
-        EXPECT_EQ(h, 0);
+        EXPECT_EQ(bvCheckFile(c.file.data(), DWORD(c.file.size())), c.result);
     }
 }
 
@@ -222,16 +168,31 @@ TEST(BitVueCheck, TellsWhatPassesAndWhereTheLimitIs)
         std::string file;
         BVHEADER expect;
     } table[] = {
-        {"4 bits", good4(), {2, 2, 4, DWORD(BI_RGB), 16, 14 + 40 + 64, FALSE}},
+        {"4 bits", good4(), {2, 2, 4, DWORD(BI_RGB), 16, 14 + 40 + 64, FALSE, 40 + 64, 8}},
+        {"4 bits and more after the rows",
+         good4() + std::string(100, 'x'),
+         {2, 2, 4, DWORD(BI_RGB), 16, 14 + 40 + 64, FALSE, 40 + 64, 8}},
         {"24 bits from the top",
          with32(bmp(24, 0, {}, std::string(16, '\0')), kHeight, uint32_t(-2)),
-         {2, 2, 24, DWORD(BI_RGB), 0, 14 + 40, FALSE}},
+         {2, 2, 24, DWORD(BI_RGB), 0, 14 + 40, FALSE, 40, 16}},
         {"OS/2 8 bits",
          bmp(8, 0, std::vector<uint32_t>(256), std::string(8, '\0'), true),
-         {2, 2, 8, DWORD(BI_RGB), 256, 14 + 12 + 768, TRUE}},
+         {2, 2, 8, DWORD(BI_RGB), 256, 14 + 12 + 768, TRUE, 12 + 768, 8}},
         {"sixteen screens",
          one_bit(2560, 1920),
-         {2560, 1920, 1, DWORD(BI_RGB), 2, 14 + 40 + 8, FALSE}},
+         {2560, 1920, 1, DWORD(BI_RGB), 2, 14 + 40 + 8, FALSE, 40 + 8, 320 * 1920}},
+        // RLE: the image size, or the rest of the file where it gives none,
+        // but never more than its pixels can need (2 x 2: 14 bytes).
+        {"RLE8", rle8(), {2, 2, 8, DWORD(BI_RLE8), 4, 14 + 40 + 16, FALSE, 40 + 16, 10}},
+        {"RLE8 with more after its image size",
+         rle8() + "xx",
+         {2, 2, 8, DWORD(BI_RLE8), 4, 14 + 40 + 16, FALSE, 40 + 16, 10}},
+        {"RLE8 of no image size",
+         with32(rle8() + std::string(2, '\0'), kSizeImage, 0),
+         {2, 2, 8, DWORD(BI_RLE8), 4, 14 + 40 + 16, FALSE, 40 + 16, 12}},
+        {"RLE8 of no image size and more than it needs",
+         with32(rle8() + std::string(100, '\0'), kSizeImage, 0),
+         {2, 2, 8, DWORD(BI_RLE8), 4, 14 + 40 + 16, FALSE, 40 + 16, 14}},
     };
     for (const Case &c : table) {
         SCOPED_TRACE(c.what);
@@ -244,11 +205,35 @@ TEST(BitVueCheck, TellsWhatPassesAndWhereTheLimitIs)
         EXPECT_EQ(bh.cColors, c.expect.cColors);
         EXPECT_EQ(bh.offBits, c.expect.offBits);
         EXPECT_EQ(bh.fCore, c.expect.fCore);
+        EXPECT_EQ(bh.cbInfo, c.expect.cbInfo);
+        EXPECT_EQ(bh.cbData, c.expect.cbData);
     }
     const std::string b = bomb();
-    EXPECT_FALSE(bvCheckHeader(b.data(), BV_HEADSIZE, 0x400000, nullptr))
-        << "refused before the rest of the file is read";
+    BVHEADER bh{};
+    EXPECT_EQ(bvCheckBitmap(b.data(), BV_HEADSIZE, 0xFFFFFFFF, &bh), BV_TOOLARGE)
+        << "refused whatever the file's size";
+    EXPECT_EQ(bh.cx, 32767);
+    EXPECT_EQ(bh.cy, 32767);
 }
+
+// The headless front end, keeping the last picture and the texts drawn.
+class Seen : public win16::HeadlessFrontEnd {
+public:
+    void picture(const RECT &r, const uint32_t *pixels, int width, int height,
+                 const RECT &clip) override
+    {
+        (void)r, (void)clip;
+        last.assign(pixels, pixels + size_t(width) * size_t(height));
+    }
+    void text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg, bool opaque,
+              const RECT &clip) override
+    {
+        (void)x, (void)y, (void)cell, (void)fg, (void)bg, (void)opaque, (void)clip;
+        texts.emplace_back(ansi);
+    }
+    std::vector<uint32_t> last;
+    std::vector<std::string> texts;
+};
 
 // The viewer as the lookup module meets it: loaded by the loader, export 4
 // called with a path and an owner.  It shows its window until a key, which
@@ -320,7 +305,7 @@ protected:
     fs::path dir_;
     HINSTANCE viewer_ = 0;
     HWND showing_ = 0;
-    win16::HeadlessFrontEnd fe_;
+    Seen fe_;
 };
 
 TEST_F(Viewer, ReadsTheFileAndShowsWhatItHolds)
@@ -388,6 +373,81 @@ TEST_F(Viewer, RefusesAHugeClaimBeforeAskingForMemory)
     show("E:\\dp\\0001\\0001234.bmp", 0);
     EXPECT_TRUE(pictures.empty());
     EXPECT_EQ(GlobalAlloc(GHND, 1), 0) << "the viewer asked for memory";
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of bitmap file, shown: GDI gets the DIB that the file holds
+// and draws each pixel as the format's rules say.  A picture of more than
+// the old 4 MB file limit, with what follows its rows, and pixels that lie
+// apart from the colour table, show too.
+TEST_F(Viewer, ShowsEveryKindPixelForPixel)
+{
+    std::vector<uint32_t> two56;
+    for (uint32_t i = 0; i < 256; ++i)
+        two56.push_back(i << 16 | (255 - i) << 8 | (i * 7 % 256));
+    std::string big_rows;  // 2000 x 1000 of 24 bits: 6 MB of rows
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 2000; ++x)
+            big_rows += bytes({x % 256, y % 256, (x + y) % 256});
+    std::string gap = bmpfile::bmp(3, 2, 8, BI_RGB, two56, bytes({9, 8, 7, 0, 1, 2, 3, 0}));
+    gap.insert(14 + 40 + 1024, std::string(30, 'g'));  // 30 bytes before the pixels
+    gap = with32(with32(gap, kOffBits, 14 + 40 + 1024 + 30), kFileSize, uint32_t(gap.size()));
+    struct Case {
+        const char *what;
+        std::string file;
+    } table[] = {
+        {"1 bit", bmp(1, 0, {kRed, kBlue}, bytes({0x40, 0, 0, 0, 0x80, 0, 0, 0}))},
+        {"4 bits", good4()},
+        {"8 bits", bmp(8, 0, kFour, bytes({2, 3, 0, 0, 0, 1, 0, 0}))},
+        {"24 bits from the top",
+         with32(bmp(24, 0, {}, bytes({0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0, 9, 9, 9, 0})),
+                kHeight, uint32_t(-2))},
+        {"RLE8", bmpfile::bmp(4, 3, 8, BI_RLE8, two56,
+                              bytes({2, 200, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 1, 1, 2, 77, 0, 1}))},
+        {"RLE4", bmp(4, 2, kSixteen, bytes({2, 0x23, 0, 0, 0, 2, 1, 0, 1, 0x10, 0, 1}))},
+        {"OS/2 4 bits", bmp(4, 0, kSixteen, bytes({0x23, 0, 0, 0, 0x01, 0, 0, 0}), true)},
+        {"pixels apart from the colour table", gap},
+        {"6 MB of 24 bits and a tail", bmpfile::bmp(2000, 1000, 24, BI_RGB, {}, big_rows) + "tail"},
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.what);
+        write("0001234.bmp", c.file);
+        fe_.last.clear();
+        show("E:\\dp\\0001\\0001234.bmp", 0);
+        EXPECT_EQ(fe_.last, dibref::decode(c.file).argb);
+    }
+}
+
+// Only the pixels decide: what is larger than the viewer shows says so,
+// with its size, and what lies is no bitmap.
+TEST_F(Viewer, SaysWhyItShowsNoPicture)
+{
+    std::string tall = one_bit(8, 2000);  // 16,000 pixels
+    struct Case {
+        const char *file;
+        std::string bytes;
+        const char *line;
+    } table[] = {
+        {"0001234.bmp", bomb(), "E:\\dp\\0001\\0001234.bmp is too large to show: 32767 x 32767"},
+        {"0001234.bmp", one_bit(2561, 1920),
+         "E:\\dp\\0001\\0001234.bmp is too large to show: 2561 x 1920"},
+        {"0001234.bmp", tall.substr(0, tall.size() - 1),
+         "E:\\dp\\0001\\0001234.bmp is not a bitmap"},
+        {"0001234.bmp", "BM", "E:\\dp\\0001\\0001234.bmp is not a bitmap"},
+        {"0001234.bmp", "", "E:\\dp\\0001\\0001234.bmp is not a bitmap"},
+    };
+    for (const Case &c : table) {
+        SCOPED_TRACE(c.line);
+        write(c.file, c.bytes);
+        fe_.texts.clear();
+        pictures.clear();
+        show("E:\\dp\\0001\\0001234.bmp", 0);
+        EXPECT_TRUE(pictures.empty());
+        EXPECT_NE(std::find(fe_.texts.begin(), fe_.texts.end(), c.line), fe_.texts.end());
+    }
 }
 
 }  // namespace

@@ -373,14 +373,47 @@ int seek_to_start(Stream *fp)
 
 }  // namespace
 
-// The readers only ever go back to the start of a file; every other
-// position is refused.
+// The readers only ever go back to the start of a file; the viewer also
+// learns a file's size at its end and goes to its parts.  A place past the
+// end reads as the end.
 int fseek(Stream *fp, long offset, int origin)
 {
-    if (!fp || offset != 0 || origin != SEEK_SET) {
+    if (!fp || offset < 0 || (origin != SEEK_SET && origin != SEEK_END) ||
+        (origin == SEEK_END && offset != 0)) {
         return -1;
     }
-    return seek_to_start(fp);
+    if (origin == SEEK_SET && offset == 0) {
+        return seek_to_start(fp);
+    }
+    // A seek fault fails any seek, as it fails a rewind.
+    if (faults::take_rewind()) {
+        return -1;
+    }
+    if (fp->mem) {
+        fp->mem_pos = origin == SEEK_END ? fp->mem->size()
+                                         : std::min(fp->mem->size(), static_cast<size_t>(offset));
+    } else if (::lseek(fp->fd, origin == SEEK_END ? 0 : static_cast<off_t>(offset),
+                       origin == SEEK_END ? SEEK_END : SEEK_SET) < 0) {
+        return -1;
+    }
+    fp->pos = fp->len = 0;
+    fp->at_end = false;
+    fp->ctrl_z = false;
+    return 0;
+}
+
+// The place of the next byte that a read delivers, in bytes of the file
+// as stored (text mode too, as on DOS); -1 on an error.
+long ftell(Stream *fp)
+{
+    if (!fp) {
+        return -1;
+    }
+    off_t at = fp->mem ? static_cast<off_t>(fp->mem_pos) : ::lseek(fp->fd, 0, SEEK_CUR);
+    if (at < 0) {
+        return -1;
+    }
+    return static_cast<long>(at - static_cast<off_t>(fp->len - fp->pos));
 }
 
 void rewind(Stream *fp)

@@ -15,6 +15,7 @@ Stream *fopen(const char *path, const char *mode);
 char *fgets(char *s, int n, Stream *fp);
 size_t fread(void *ptr, size_t size, size_t n, Stream *fp);
 int fseek(Stream *fp, long offset, int origin);
+long ftell(Stream *fp);
 void rewind(Stream *fp);
 int fclose(Stream *fp);
 int feof(Stream *fp);

@@ -750,6 +750,27 @@ typedef struct tagBITMAPINFO {
     RGBQUAD bmiColors[1];
 } BITMAPINFO, FAR *LPBITMAPINFO;
 
+/* The OS/2 form of the header, told apart by its size of 12: sides of one
+   WORD each, no compression, and a colour table of three bytes an entry. */
+typedef struct tagBITMAPCOREHEADER {
+    DWORD bcSize;
+    WORD bcWidth;
+    WORD bcHeight;
+    WORD bcPlanes;
+    WORD bcBitCount;
+} BITMAPCOREHEADER, FAR *LPBITMAPCOREHEADER;
+
+typedef struct tagRGBTRIPLE {
+    BYTE rgbtBlue;
+    BYTE rgbtGreen;
+    BYTE rgbtRed;
+} RGBTRIPLE;
+
+typedef struct tagBITMAPCOREINFO {
+    BITMAPCOREHEADER bmciHeader;
+    RGBTRIPLE bmciColors[1];
+} BITMAPCOREINFO, FAR *LPBITMAPCOREINFO;
+
 #define BI_RGB 0L
 #define BI_RLE8 1L
 #define BI_RLE4 2L
@@ -757,13 +778,25 @@ typedef struct tagBITMAPINFO {
 #define DIB_PAL_COLORS 1
 #define SRCCOPY 0x00CC0020L
 
-/* Draws the source rectangle of a DIB (its origin the bottom left corner)
+/* Draws the source rectangle of a DIB (its origin the bottom left corner,
+   or the top left one for rows that run from the top, a negative height)
    stretched to the destination rectangle.  Returns the number of scan lines
-   drawn, 0 when nothing could be.  This display takes BI_RGB bitmaps of 1,
-   4, 8 and 24 bits per pixel with DIB_RGB_COLORS, and SRCCOPY. */
-INT WINAPI StretchDIBits(HDC hdc, INT XDest, INT YDest, INT cxDest, INT cyDest, INT XSrc,
-                         INT YSrc, INT cxSrc, INT cySrc, const void FAR *lpvBits,
-                         const BITMAPINFO FAR *lpbmi, UINT fuColorUse, DWORD fdwRop);
+   drawn, 0 when nothing could be.  This display takes DIB_RGB_COLORS and
+   SRCCOPY, and bitmaps of 1, 4, 8 and 24 bits per pixel, BI_RGB, BI_RLE8
+   and BI_RLE4, with a BITMAPINFOHEADER (or a later, longer header) or a
+   BITMAPCOREHEADER.  An RLE bitmap's data is biSizeImage bytes long; the
+   pixels that its runs leave out are not drawn. */
+INT WINAPI StretchDIBits(HDC hdc, INT XDest, INT YDest, INT cxDest, INT cyDest, INT XSrc, INT YSrc,
+                         INT cxSrc, INT cySrc, const void FAR *lpvBits, const BITMAPINFO FAR *lpbmi,
+                         UINT fuColorUse, DWORD fdwRop);
+/* The same at the DIB's own size: the source rectangle of dwWidth x
+   dwHeight pixels at (XSrc, YSrc) drawn with its top left corner at
+   (XDest, YDest).  lpvBits holds cScanLines rows starting with row
+   uStartScan (counted from the bottom); an RLE bitmap is given whole.
+   Returns the number of scan lines drawn, 0 when nothing could be. */
+INT WINAPI SetDIBitsToDevice(HDC hdc, INT XDest, INT YDest, DWORD dwWidth, DWORD dwHeight, INT XSrc,
+                             INT YSrc, UINT uStartScan, UINT cScanLines, const void FAR *lpvBits,
+                             const BITMAPINFO FAR *lpbmi, UINT fuColorUse);
 
 /* Scroll bars of a window's WS_VSCROLL / WS_HSCROLL frame. */
 #define SB_HORZ 0

@@ -1,13 +1,13 @@
-// The window front end: SDL2 shows the frame buffer, SDL2_ttf draws the
-// Windows bitmap fonts into it, and the window's events become the layer's.
+// The window front end: SDL2 shows the frame that the raster part of the
+// layer draws, and the window's events become the layer's.
 #include <win16/cp1252.h>
 #include <win16/sdl.h>
 #include "../keys.h"
+#include "../raster/raster.h"
 #include <windows.h>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 #include <cctype>
@@ -23,54 +23,6 @@ namespace {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr int kWheelLines = 3;  // as the terminal scrolls
-constexpr int kCaptionHeight = 20;
-
-constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kFace = 0xC0C0C0;    // button faces, the scroll bar, the system-menu box
-constexpr uint32_t kShadow = 0x808080;  // button shadows
-constexpr uint32_t kNavy = 0x000080;    // the active caption and the selection
-
-// The fonts: face 0 of sserife.fon is "MS Sans Serif" at 13 pixels, the
-// dialog font; vgasys.fon holds the 16-pixel "System".
-struct FontFile {
-    const char *file;
-    int points;
-};
-constexpr FontFile kDialogFontFile{"sserife.fon", 13};
-constexpr FontFile kSystemFontFile{"vgasys.fon", 16};
-constexpr int kSystemCellHeight = 16;
-
-uint32_t rgb_of(COLORREF c)
-{
-    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
-}
-
-SDL_Rect sdl_rect(const RECT &r)
-{
-    return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-
-RECT rect(int left, int top, int right, int bottom)
-{
-    return RECT{INT(left), INT(top), INT(right), INT(bottom)};
-}
-
-RECT intersect(const RECT &a, const RECT &b)
-{
-    RECT r = rect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                  std::min(a.bottom, b.bottom));
-    if (r.right < r.left)
-        r.right = r.left;
-    if (r.bottom < r.top)
-        r.bottom = r.top;
-    return r;
-}
-
-bool empty(const RECT &r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
 
 }  // namespace
 
@@ -81,9 +33,8 @@ struct SdlFrontEnd::Impl {
     SDL_Window *window = nullptr;
     SDL_Renderer *renderer = nullptr;
     SDL_Texture *texture = nullptr;
-    SDL_Surface *screen = nullptr;  // the frame buffer, 640 x 480 ARGB
-    TTF_Font *dialog_font = nullptr;
-    TTF_Font *system_font = nullptr;
+    bool opened = false;  // `open` succeeded: the raster draws
+    Raster raster;        // the screen
     int scale = 1;
     SDL_Rect shown{0, 0, kScreenWidth, kScreenHeight};  // where the screen lies in the window
     bool caret_visible = false;
@@ -91,107 +42,9 @@ struct SdlFrontEnd::Impl {
     bool busy = false;
     SDL_Cursor *arrow = nullptr, *wait = nullptr, *ibeam = nullptr;
     long frames = 0;
-    // The last top-level frame drawn active: Escape closes it as Alt+F4 does
-    // when it is a secondary window (owned) and not a dialog, which takes
-    // Escape as Cancel; a main window takes Escape as it is.
-    bool active_is_dialog = true;
-    bool active_is_owned = false;
-    uint32_t last_ctrl_c_ms = 0;  // a Ctrl+C that waits for its second (keys.h)
-    // A focused push button whose label comes next: its focus rectangle goes
-    // round that text.
-    bool focus_pending = false;
-    RECT focus_button{};
+    uint32_t last_ctrl_c_ms = 0;     // a Ctrl+C that waits for its second (keys.h)
     std::deque<InputEvent> pending;  // decoded and not yet taken, oldest first
 
-    void set_clip(const RECT &clip)
-    {
-        SDL_Rect c = sdl_rect(clip);
-        SDL_SetClipRect(screen, &c);
-    }
-    void fill(const RECT &r, uint32_t rgb)
-    {
-        if (empty(r))
-            return;
-        SDL_Rect s = sdl_rect(r);
-        SDL_FillRect(screen, &s, 0xFF000000u | rgb);
-    }
-    void frame(const RECT &r, uint32_t rgb, int thickness = 1)
-    {
-        for (int i = 0; i < thickness; ++i) {
-            const RECT in = rect(r.left + i, r.top + i, r.right - i, r.bottom - i);
-            fill(rect(in.left, in.top, in.right, in.top + 1), rgb);
-            fill(rect(in.left, in.bottom - 1, in.right, in.bottom), rgb);
-            fill(rect(in.left, in.top, in.left + 1, in.bottom), rgb);
-            fill(rect(in.right - 1, in.top, in.right, in.bottom), rgb);
-        }
-    }
-    // One pixel, inside the clip rectangle only.
-    uint32_t *at(int x, int y)
-    {
-        const SDL_Rect &c = screen->clip_rect;
-        if (x < c.x || y < c.y || x >= c.x + c.w || y >= c.y + c.h)
-            return nullptr;
-        return static_cast<uint32_t *>(screen->pixels) + y * (screen->pitch / 4) + x;
-    }
-    void dot(int x, int y, uint32_t rgb)
-    {
-        if (uint32_t *p = at(x, y))
-            *p = 0xFF000000u | rgb;
-    }
-    TTF_Font *font_for(SIZE cell) const
-    {
-        return cell.cy >= kSystemCellHeight ? system_font : dialog_font;
-    }
-    void draw_text(int x, int y, std::string_view ansi, TTF_Font *font, uint32_t rgb)
-    {
-        if (ansi.empty())
-            return;
-        const std::string utf8 = cp1252::to_utf8(ansi);
-        const SDL_Color c{Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255};
-        SDL_Surface *s = TTF_RenderUTF8_Solid(font, utf8.c_str(), c);
-        if (!s)
-            return;
-        SDL_Rect d{x, y, s->w, s->h};
-        SDL_BlitSurface(s, nullptr, screen, &d);
-        SDL_FreeSurface(s);
-    }
-    int width_of(std::string_view ansi, TTF_Font *font) const
-    {
-        if (ansi.empty())
-            return 0;
-        int w = 0, h = 0;
-        TTF_SizeUTF8(font, cp1252::to_utf8(ansi).c_str(), &w, &h);
-        return w;
-    }
-    // Every other pixel of a rectangle's edge inverted, so that it shows on
-    // any colour, and drawn twice it is gone.
-    void focus_rect(const RECT &r)
-    {
-        for (int x = r.left; x < r.right; ++x) {
-            if ((x - r.left) % 2 == 0) {
-                invert(x, r.top);
-                invert(x, r.bottom - 1);
-            }
-        }
-        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-            if ((y - r.top) % 2 == 0) {
-                invert(r.left, y);
-                invert(r.right - 1, y);
-            }
-        }
-    }
-    void invert(int x, int y)
-    {
-        if (uint32_t *p = at(x, y))
-            *p ^= 0x00FFFFFFu;
-    }
-
-    void draw_frame(const RECT &r, const PartInfo &info);
-    void draw_sysmenu_box(const RECT &r);
-    void draw_push_button(const RECT &r, const PartInfo &info);
-    void draw_mark(const RECT &r, const PartInfo &info);
-    void draw_scroll_bar(const RECT &r, const PartInfo &info);
-    void draw_arrow(const RECT &box, bool vertical, bool forward, bool disabled);
     void present();
     void place_screen();
     POINT screen_point(int wx, int wy) const;
@@ -200,161 +53,6 @@ struct SdlFrontEnd::Impl {
     void decode_key(const SDL_KeyboardEvent &k);
     void decode_text(const char *utf8);
 };
-
-// A frame: a black line round it; a thick one is a band between two black
-// lines, of the caption's colour round a dialog, grey round a window that
-// can be sized.  A caption bar, when the window has a title, sits at its
-// top with the title centred in the system font.
-void SdlFrontEnd::Impl::draw_frame(const RECT &r, const PartInfo &info)
-{
-    const bool active = info.state & kActive;
-    const bool dialog = info.part == Part::DialogFrame;
-    const uint32_t band = active ? kNavy : kWhite;
-    const int t = std::max(info.frame, 1);
-    if (active) {
-        active_is_dialog = dialog;
-        active_is_owned = info.state & kOwned;
-    }
-    frame(r, kBlack);
-    if (t > 2) {
-        frame(rect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1), dialog ? band : kFace, t - 2);
-        frame(rect(r.left + t - 1, r.top + t - 1, r.right - t + 1, r.bottom - t + 1), kBlack);
-    }
-    if (info.part == Part::WindowFrame || !info.caption.empty()) {
-        const RECT bar = rect(r.left + t, r.top + t, r.right - t, r.top + t + kCaptionHeight - 1);
-        fill(bar, band);
-        fill(rect(bar.left, bar.bottom, bar.right, bar.bottom + 1), kBlack);
-        const int w = width_of(info.caption, system_font);
-        const int x = bar.left + (bar.right - bar.left - w) / 2;
-        const int y = bar.top + (bar.bottom - bar.top - TTF_FontHeight(system_font)) / 2;
-        const SDL_Rect outer = screen->clip_rect;
-        RECT inner = intersect(rect(outer.x, outer.y, outer.x + outer.w, outer.y + outer.h), bar);
-        set_clip(inner);
-        draw_text(x, y, info.caption, system_font, active ? kWhite : kBlack);
-        SDL_SetClipRect(screen, &outer);
-    }
-}
-
-// The grey box with a bar, white with a black edge, across its middle.
-void SdlFrontEnd::Impl::draw_sysmenu_box(const RECT &r)
-{
-    fill(r, kFace);
-    fill(rect(r.right - 1, r.top, r.right, r.bottom), kBlack);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const RECT bar = rect(r.left + w / 4, r.top + h / 2 - 2, r.right - w / 4, r.top + h / 2 + 1);
-    fill(bar, kWhite);
-    frame(rect(bar.left - 1, bar.top - 1, bar.right + 1, bar.bottom + 1), kBlack);
-    fill(rect(bar.left + 1, bar.bottom + 1, bar.right + 2, bar.bottom + 2), kShadow);
-}
-
-// Grey face, a black edge with its corners cut (two pixels thick on the
-// default button), white light at the top left and a grey shadow at the
-// bottom right, which a pressed button turns into a shadow at the top left.
-void SdlFrontEnd::Impl::draw_push_button(const RECT &r, const PartInfo &info)
-{
-    const int edge = (info.state & kDefault) ? 2 : 1;
-    fill(r, kFace);
-    frame(r, kBlack, edge);
-    for (int x : {int(r.left), r.right - 1})
-        for (int y : {int(r.top), r.bottom - 1})
-            dot(x, y, kFace);
-    const RECT in = rect(r.left + edge, r.top + edge, r.right - edge, r.bottom - edge);
-    if (info.state & kPressed) {
-        fill(rect(in.left, in.top, in.right, in.top + 1), kShadow);
-        fill(rect(in.left, in.top, in.left + 1, in.bottom), kShadow);
-    } else {
-        fill(rect(in.left, in.top, in.right - 1, in.top + 1), kWhite);
-        fill(rect(in.left, in.top, in.left + 1, in.bottom - 1), kWhite);
-        fill(rect(in.left, in.bottom - 2, in.right, in.bottom), kShadow);
-        fill(rect(in.right - 2, in.top, in.right, in.bottom), kShadow);
-        fill(rect(in.left + 1, in.bottom - 2, in.left + 2, in.bottom - 1), kWhite);
-    }
-    if (info.state & kFocused) {
-        focus_pending = true;
-        focus_button = r;
-    }
-}
-
-// A radio button's circle, with its dot when checked; a check box's
-// square, with its cross.
-void SdlFrontEnd::Impl::draw_mark(const RECT &r, const PartInfo &info)
-{
-    const int size = std::min(r.right - r.left, r.bottom - r.top) - 1;
-    const uint32_t ink = (info.state & kDisabled) ? kShadow : kBlack;
-    if (info.part == Part::CheckBox) {
-        const RECT box = rect(r.left, r.top, r.left + size, r.top + size);
-        fill(box, kWhite);
-        frame(box, ink);
-        if (info.state & kChecked)
-            for (int i = 2; i < size - 2; ++i) {
-                dot(r.left + i, r.top + i, ink);
-                dot(r.left + size - 1 - i, r.top + i, ink);
-            }
-        return;
-    }
-    const double c = (size - 1) / 2.0, outer = size / 2.0;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const double d = SDL_sqrt((x - c) * (x - c) + (y - c) * (y - c));
-            if (d >= outer)
-                continue;
-            uint32_t colour = kWhite;
-            if (d >= outer - 1.2)
-                colour = ink;
-            else if ((info.state & kChecked) && d < outer / 2.2)
-                colour = ink;
-            dot(r.left + x, r.top + y, colour);
-        }
-}
-
-// A small triangle pointing along the bar, in an arrow button.
-void SdlFrontEnd::Impl::draw_arrow(const RECT &box, bool vertical, bool forward, bool disabled)
-{
-    fill(box, kFace);
-    frame(box, kBlack);
-    const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-    const uint32_t ink = disabled ? kShadow : kBlack;
-    for (int i = 0; i < 4; ++i) {
-        // The tip (i = 0) points the way the button scrolls: up or left for
-        // the first button, down or right for the second.
-        const int along = forward ? 1 - i : i - 2;
-        for (int j = -i; j <= i; ++j) {
-            if (vertical)
-                dot(cx + j, cy + along, ink);
-            else
-                dot(cx + along, cy + j, ink);
-        }
-    }
-}
-
-void SdlFrontEnd::Impl::draw_scroll_bar(const RECT &r, const PartInfo &info)
-{
-    const bool vertical = info.part == Part::VScrollBar;
-    const bool disabled = info.state & kDisabled;
-    fill(r, kFace);
-    frame(r, kBlack);
-    const int length = vertical ? r.bottom - r.top : r.right - r.left;
-    const int thick = vertical ? r.right - r.left : r.bottom - r.top;
-    auto box = [&](int from, int size) {
-        return vertical ? rect(r.left, r.top + from, r.right, r.top + from + size)
-                        : rect(r.left + from, r.top, r.left + from + size, r.bottom);
-    };
-    draw_arrow(box(0, thick), vertical, false, disabled);
-    draw_arrow(box(length - thick, thick), vertical, true, disabled);
-    const int track = length - 3 * thick;
-    if (disabled || info.range <= 1 || track < 0)
-        return;
-    const int last = std::max(1, info.range - std::max(info.page, 1));
-    const int pos = std::clamp(info.pos, 0, last);
-    const RECT thumb = box(thick + track * pos / last, thick);
-    fill(thumb, kFace);
-    frame(thumb, kBlack);
-    const RECT in = rect(thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1);
-    fill(rect(in.left, in.top, in.right, in.top + 1), kWhite);
-    fill(rect(in.left, in.top, in.left + 1, in.bottom), kWhite);
-    fill(rect(in.left, in.bottom - 1, in.right, in.bottom), kShadow);
-    fill(rect(in.right - 1, in.top, in.right, in.bottom), kShadow);
-}
 
 // The screen in the middle of the window, by the largest whole factor that
 // fits (a window smaller than the screen shows it shrunk, its aspect kept).
@@ -385,7 +83,7 @@ void SdlFrontEnd::Impl::present()
 {
     if (!renderer)
         return;
-    SDL_UpdateTexture(texture, nullptr, screen->pixels, screen->pitch);
+    SDL_UpdateTexture(texture, nullptr, raster.frame(), Raster::kWidth * 4);
     place_screen();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -451,7 +149,7 @@ void SdlFrontEnd::Impl::decode_key(const SDL_KeyboardEvent &k)
         return;
     }
     if (sym == SDLK_ESCAPE) {
-        push_escape(pending, active_is_dialog, active_is_owned);
+        push_escape(pending, raster.active_is_dialog(), raster.active_is_owned());
         return;
     }
     // Ctrl+Insert copies: the one key here that is something with Ctrl held.
@@ -582,29 +280,8 @@ bool SdlFrontEnd::open(const Options &options, std::string &error)
     Impl &m = *impl_;
     m.options = options;
     m.fonts_missing = false;
-    const std::string dialog_path = options.font_dir + "/" + kDialogFontFile.file;
-    const std::string system_path = options.font_dir + "/" + kSystemFontFile.file;
-    if (TTF_Init() != 0) {
-        error = std::string("the fonts cannot be drawn: ") + TTF_GetError();
-        return false;
-    }
-    m.dialog_font = TTF_OpenFontIndex(dialog_path.c_str(), kDialogFontFile.points, 0);
-    m.system_font = TTF_OpenFontIndex(system_path.c_str(), kSystemFontFile.points, 0);
-    if (!m.dialog_font || !m.system_font) {
-        m.fonts_missing = true;
-        error = "the window needs the Windows bitmap fonts " + dialog_path + " and " + system_path +
-                ": install the package fonts-wine";
-        close();
-        return false;
-    }
-    m.screen = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
-    if (!m.screen) {
-        error = std::string("no frame buffer: ") + SDL_GetError();
-        close();
-        return false;
-    }
-    SDL_FillRect(m.screen, nullptr, 0xFF000000u);
+    m.raster = Raster();
+    m.opened = true;
     m.scale = std::max(options.scale, 1);
     if (!options.window)
         return true;
@@ -690,119 +367,41 @@ void SdlFrontEnd::close()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         m.video = false;
     }
-    if (m.screen)
-        SDL_FreeSurface(m.screen);
-    m.screen = nullptr;
-    const bool fonts = m.dialog_font || m.system_font || TTF_WasInit();
-    if (m.dialog_font)
-        TTF_CloseFont(m.dialog_font);
-    if (m.system_font)
-        TTF_CloseFont(m.system_font);
-    m.dialog_font = nullptr;
-    m.system_font = nullptr;
-    if (fonts)
-        TTF_Quit();
+    m.opened = false;
     m.pending.clear();
 }
 
 void SdlFrontEnd::fill(const RECT &r, COLORREF colour, const RECT &clip)
 {
-    Impl &m = *impl_;
-    if (!m.screen)
-        return;
-    m.set_clip(clip);
-    m.fill(r, rgb_of(colour));
+    if (impl_->opened)
+        impl_->raster.fill(r, colour, clip);
 }
 
 void SdlFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg,
                        bool opaque, const RECT &clip)
 {
-    Impl &m = *impl_;
-    if (!m.screen)
-        return;
-    TTF_Font *font = m.font_for(cell);
-    const int w = m.width_of(ansi, font);
-    m.set_clip(clip);
-    if (opaque)
-        m.fill(rect(x, y, x + w, y + cell.cy), rgb_of(bg));
-    m.draw_text(x, y, ansi, font, rgb_of(fg));
-    if (m.focus_pending) {
-        m.focus_pending = false;
-        const RECT &b = m.focus_button;
-        if (x >= b.left && x + w <= b.right && y >= b.top && y + cell.cy <= b.bottom)
-            m.focus_rect(rect(std::max(x - 2, b.left + 3), std::max(y - 1, b.top + 3),
-                              std::min(x + w + 2, b.right - 3),
-                              std::min(y + cell.cy + 1, b.bottom - 3)));
-    }
+    if (impl_->opened)
+        impl_->raster.text(x, y, ansi, cell, fg, bg, opaque, clip);
 }
 
 int SdlFrontEnd::text_width(std::string_view ansi, SIZE cell)
 {
-    Impl &m = *impl_;
-    if (!m.screen)
+    if (!impl_->opened)
         return FrontEnd::text_width(ansi, cell);
-    return m.width_of(ansi, m.font_for(cell));
+    return impl_->raster.text_width(ansi, cell);
 }
 
 void SdlFrontEnd::part(const RECT &r, const PartInfo &info, const RECT &clip)
 {
-    Impl &m = *impl_;
-    if (!m.screen)
-        return;
-    m.focus_pending = false;
-    m.set_clip(clip);
-    switch (info.part) {
-    case Part::WindowFrame:
-    case Part::DialogFrame:
-        m.draw_frame(r, info);
-        break;
-    case Part::Border:
-        m.frame(r, (info.state & kDisabled) ? kShadow : kBlack);
-        break;
-    case Part::PushButton:
-        m.draw_push_button(r, info);
-        break;
-    case Part::RadioButton:
-    case Part::CheckBox:
-        m.draw_mark(r, info);
-        break;
-    case Part::VScrollBar:
-    case Part::HScrollBar:
-        m.draw_scroll_bar(r, info);
-        break;
-    case Part::SysMenuBox:
-        m.draw_sysmenu_box(r);
-        break;
-    case Part::Selection:
-        m.fill(r, kNavy);
-        break;
-    case Part::FocusRect:
-        m.focus_rect(r);
-        break;
-    }
+    if (impl_->opened)
+        impl_->raster.part(r, info, clip);
 }
 
-// Each pixel of `r` takes the source pixel it falls on (nearest neighbour).
 void SdlFrontEnd::picture(const RECT &r, const uint32_t *pixels, int width, int height,
                           const RECT &clip)
 {
-    Impl &m = *impl_;
-    if (!m.screen || width <= 0 || height <= 0 || empty(r))
-        return;
-    m.set_clip(clip);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    // Only the pixels that can show are looked at, however large `r` is.
-    const RECT shown = intersect(intersect(r, clip), rect(0, 0, kScreenWidth, kScreenHeight));
-    for (int y = shown.top; y < shown.bottom; ++y) {
-        const uint32_t *row = pixels + size_t(long(y - r.top) * height / h) * size_t(width);
-        for (int x = shown.left; x < shown.right; ++x) {
-            const uint32_t p = row[long(x - r.left) * width / w];
-            if (p >> 24 == 0)
-                continue;
-            if (uint32_t *d = m.at(x, y))
-                *d = 0xFF000000u | (p & 0xFFFFFFu);
-        }
-    }
+    if (impl_->opened)
+        impl_->raster.picture(r, pixels, width, height, clip);
 }
 
 void SdlFrontEnd::caret(bool visible, int x, int y, int height)
@@ -812,6 +411,7 @@ void SdlFrontEnd::caret(bool visible, int x, int y, int height)
     m.caret_x = x;
     m.caret_y = y;
     m.caret_height = height;
+    m.raster.caret(visible, x, y, height);
 }
 
 void SdlFrontEnd::cursor(Cursor shape)
@@ -860,11 +460,7 @@ InputEvent SdlFrontEnd::next_event(bool wait)
 
 uint32_t SdlFrontEnd::pixel(int x, int y) const
 {
-    const Impl &m = *impl_;
-    if (!m.screen || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight)
-        return 0;
-    return static_cast<const uint32_t *>(m.screen->pixels)[y * (m.screen->pitch / 4) + x] &
-           0xFFFFFFu;
+    return impl_->opened ? impl_->raster.pixel(x, y) : 0;
 }
 
 int SdlFrontEnd::scale() const
@@ -875,7 +471,7 @@ int SdlFrontEnd::scale() const
 bool SdlFrontEnd::save_png(const std::string &path, std::string &error) const
 {
     const Impl &m = *impl_;
-    if (!m.screen) {
+    if (!m.opened) {
         error = "nothing is drawn";
         return false;
     }
@@ -889,12 +485,7 @@ bool SdlFrontEnd::save_png(const std::string &path, std::string &error) const
     for (int y = 0; y < out->h; ++y) {
         uint32_t *row = static_cast<uint32_t *>(out->pixels) + y * (out->pitch / 4);
         for (int x = 0; x < out->w; ++x) {
-            uint32_t p = pixel(x / k, y / k);
-            const int sx = x / k, sy = y / k;
-            if (m.caret_visible && sx == m.caret_x && sy >= m.caret_y &&
-                sy < m.caret_y + m.caret_height)
-                p = kBlack;
-            row[x] = 0xFF000000u | p;
+            row[x] = 0xFF000000u | m.raster.shown_pixel(x / k, y / k);
         }
     }
     const bool ok = IMG_SavePNG(out, path.c_str()) == 0;

@@ -5,6 +5,7 @@
 #include <win16/cp1252.h>
 #include <win16/tty.h>
 #include "../keys.h"
+#include "graphics.h"
 #include <windows.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 
 #include <curses.h>
 #include <term.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -34,6 +36,10 @@ namespace {
 // must still be recognised: 25 ms is long enough for any local terminal.
 // ESCDELAY in the environment, ncurses' own setting, goes before it.
 constexpr int kEscDelayMs = 25;
+// How long a terminal has to say whether it shows pixels.  Its answer to the
+// device attributes, which every terminal of today gives at once, ends the
+// wait; only one that never answers takes all of it.
+constexpr int kPixelQueryMs = 250;
 // A slow link can split a key's sequence after ncurses has given up on it
 // (ESC, then "[B" 60 ms on): what follows a lone Escape within this is
 // still taken as the rest of its sequence.
@@ -194,6 +200,18 @@ void after_escape(TtyFrontEnd &fe)
         fe.decode_key(static_cast<unsigned char>(sequence[i]), false, false);
 }
 
+// Writes all of `text` past ncurses, whose own output is flushed first.
+void write_all(int fd, std::string_view text)
+{
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+        if (w <= 0 && errno != EINTR)
+            break;
+        if (w > 0)
+            done += size_t(w);
+    }
+}
+
 }  // namespace
 
 TtyFrontEnd::~TtyFrontEnd()
@@ -328,6 +346,7 @@ bool TtyFrontEnd::open(std::string &error)
               nullptr);
     curs_set(0);
     out_fd_ = fd;
+    ask_about_pixels(fileno(in));
     // Where the terminal's description says that it takes a text for its
     // selection (OSC 52), a copy goes there; a terminal without it would
     // show the sequence, or ignore it, so it is not sent.
@@ -372,32 +391,13 @@ void TtyFrontEnd::clipboard(std::string_view ansi)
 {
     if (!open_ || set_selection_.empty())
         return;
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::string utf8 = cp1252::to_utf8(ansi);
-    std::string b64;
-    for (size_t i = 0; i < utf8.size(); i += 3) {
-        uint32_t v = uint32_t(static_cast<unsigned char>(utf8[i])) << 16;
-        if (i + 1 < utf8.size())
-            v |= uint32_t(static_cast<unsigned char>(utf8[i + 1])) << 8;
-        if (i + 2 < utf8.size())
-            v |= static_cast<unsigned char>(utf8[i + 2]);
-        b64 += digits[(v >> 18) & 63];
-        b64 += digits[(v >> 12) & 63];
-        b64 += i + 1 < utf8.size() ? digits[(v >> 6) & 63] : '=';
-        b64 += i + 2 < utf8.size() ? digits[v & 63] : '=';
-    }
+    const std::string b64 = tty::base64(cp1252::to_utf8(ansi));
     // The clipboard ("c"), past ncurses, whose own output is flushed first.
     const char *seq = tiparm(set_selection_.c_str(), "c", b64.c_str());
     if (!seq)
         return;
     doupdate();
-    for (size_t done = 0, n = std::strlen(seq); done < n;) {
-        const ssize_t w = ::write(out_fd_, seq + done, n - done);
-        if (w <= 0 && errno != EINTR)
-            break;
-        if (w > 0)
-            done += size_t(w);
-    }
+    write_all(out_fd_, seq);
 }
 
 void TtyFrontEnd::flush()
@@ -466,8 +466,75 @@ void TtyFrontEnd::redraw_terminal()
     } else {
         curs_set(0);
     }
+    // A picture shown at its own pixels goes from the screen with its
+    // presentation: sixel pixels lie in the cells, which are all written
+    // again; kitty's lie over them and are taken away.
+    if (picture_gone_) {
+        picture_gone_ = false;
+        if (graphics_ == TerminalGraphics::Kitty)
+            write_all(out_fd_, tty::kKittyDeleteAll);
+        else
+            clearok(curscr, TRUE);
+    }
     wnoutrefresh(stdscr);
     doupdate();
+    show_presented_picture();
+}
+
+// The picture of the presentation, at its own pixels where the terminal
+// shows pixels: scaled down only to fit the cells it goes over, centred
+// there, drawn from the cursor placed at its first cell, which is saved and
+// restored round it so that ncurses' idea of the cursor stays true.
+void TtyFrontEnd::show_presented_picture()
+{
+    Presentation &p = presented_;
+    if (!p.on || p.shown || graphics_ == TerminalGraphics::None || p.pixels.empty())
+        return;
+    p.shown = true;
+    const POINT v = view_origin();
+    const int cols = p.inner.right - p.inner.left, rows = p.inner.bottom - p.inner.top;
+    if (cols <= 0 || rows <= 0 || term_cols_ <= 0 || term_rows_ <= 0)
+        return;
+    const int cell_w = std::max(pixels_w_ / term_cols_, 1),
+              cell_h = std::max(pixels_h_ / term_rows_, 1);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> fitted = tty::fit_pixels(
+        p.pixels.data(), p.width, p.height, cols * cell_w, rows * cell_h, 0xFFFFFFFFu, w, h);
+    const int col = p.inner.left - int(v.x) + (cols - (w + cell_w - 1) / cell_w) / 2;
+    const int row = p.inner.top - int(v.y) + (rows - (h + cell_h - 1) / cell_h) / 2;
+    const std::string picture = tty::picture_sequence(graphics_, fitted, w, h, sixel_colours_);
+    if (picture.empty())
+        return;
+    write_all(out_fd_,
+              "\x1b"
+              "7\x1b[" +
+                  std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H" + picture +
+                  "\x1b"
+                  "8");
+    picture_gone_ = false;
+}
+
+// Whether the terminal shows pixels, and its size in pixels: asked once, at
+// `open`, with a short wait, since a terminal that knows neither may never
+// answer.  Keys typed meanwhile go back to the input.
+void TtyFrontEnd::ask_about_pixels(int in_fd)
+{
+    graphics_ = TerminalGraphics::None;
+    pixels_w_ = pixels_h_ = 0;
+    const tty::GraphicsAnswer a = tty::ask_graphics(in_fd, out_fd_, kPixelQueryMs);
+    for (auto it = a.other.rbegin(); it != a.other.rend(); ++it)
+        ungetch(static_cast<unsigned char>(*it));
+    winsize ws{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+        pixels_w_ = ws.ws_xpixel;
+        pixels_h_ = ws.ws_ypixel;
+    } else {
+        pixels_w_ = a.width;
+        pixels_h_ = a.height;
+    }
+    sixel_colours_ = a.colours;
+    if (pixels_w_ > 0 && pixels_h_ > 0)
+        graphics_ = a.graphics;
 }
 
 InputEvent TtyFrontEnd::pop_pending()

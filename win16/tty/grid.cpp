@@ -748,9 +748,23 @@ void TtyFrontEnd::present(const Frame &frame, const uint32_t *pixels, int width,
     draw_caption(view, view, frame.caption, frame.active, hit);
     put_text(view, view.left + 1, view.top, U"[-]", kBlack, kFace, 0, hit);
     const CellRect inner{view.left + 1, view.top + 1, view.right - 1, view.bottom - 1};
-    fit_picture(inner, inner, pixels, width, height, hit);
+    // A terminal that shows pixels gets the picture over blank cells.
+    if (graphics_ == TerminalGraphics::None)
+        fit_picture(inner, inner, pixels, width, height, hit);
     std::swap(cells_, grid);
-    presented_ = Presentation{true, frame.px, view, std::move(grid)};
+    if (presented_.shown)
+        picture_gone_ = true;
+    presented_ = Presentation{};
+    presented_.on = true;
+    presented_.px = frame.px;
+    presented_.view = view;
+    presented_.cells = std::move(grid);
+    if (graphics_ != TerminalGraphics::None) {
+        presented_.pixels.assign(pixels, pixels + size_t(width) * size_t(height));
+        presented_.width = width;
+        presented_.height = height;
+        presented_.inner = inner;
+    }
 }
 
 // A presentation lasts while its window is the one on top: it ends when a
@@ -765,6 +779,8 @@ void TtyFrontEnd::end_presentation(const RECT &r, const RECT &clip, bool frame)
     if (frame ? (empty(intersect(r, presented_.px)) || same(r, presented_.px))
               : (empty(intersect(e, presented_.px)) || contains(presented_.px, e)))
         return;
+    if (presented_.shown)
+        picture_gone_ = true;
     presented_ = Presentation{};
 }
 

@@ -37,8 +37,12 @@ char *fgets(char *s, int n, Stream *fp);
 /* Reads up to n items of size bytes; returns the number of whole items
    read (fewer at the end of the file or on a read error). */
 size_t fread(void *ptr, size_t size, size_t n, Stream *fp);
-/* Only a rewind (offset 0, SEEK_SET) is supported.  0 on success. */
+/* SEEK_SET to a place from the start, or SEEK_END to the end itself
+   (offset 0); nothing relative to the end or to the place now.  0 on
+   success. */
 int fseek(Stream *fp, long offset, int origin);
+/* The file position of the next byte read; -1L on an error. */
+long ftell(Stream *fp);
 void rewind(Stream *fp);
 int fclose(Stream *fp);
 int feof(Stream *fp);
@@ -57,6 +61,7 @@ using win16::crt::fgets;
 using win16::crt::fopen;
 using win16::crt::fread;
 using win16::crt::fseek;
+using win16::crt::ftell;
 using win16::crt::rewind;
 
 #endif /* WIN16_CRT_STDIO_H */

@@ -1,13 +1,13 @@
 // The window front end: the 640 x 480 screen in a window of its own through
 // SDL2, scaled by a whole factor with every pixel kept sharp and
-// letterboxed when the window is resized; the Windows 3.1 look drawn from
-// the parts, text in the Windows bitmap fonts of Debian's fonts-wine
-// package through SDL2_ttf, and the window's mouse and keys handed in as the
-// layer's input events (the keys the terminal front end takes, with the
-// same meaning).
+// letterboxed when the window is resized, and the window's mouse and keys
+// handed in as the layer's input events (the keys the terminal front end
+// takes, with the same meaning).
 //
-// Everything is drawn into a frame buffer of screen pixels that tests and
-// screen captures read back; `flush` shows it.  Without a window (`Options::
+// The raster part of the layer draws everything (the Windows 3.1 look, text
+// in the Windows bitmap fonts of Debian's fonts-wine, whose glyphs the build
+// takes from the installed fonts) into a frame of screen pixels that tests
+// and screen captures read back; `flush` shows it.  Without a window (`Options::
 // window` false) it only draws, for captures made without a display.
 #pragma once
 
@@ -24,8 +24,6 @@ public:
     struct Options {
         int scale = 0;       // pixels per screen pixel; 0: the largest that fits the display
         bool window = true;  // false: draw only, no window and no input
-        // Where the fonts are: Debian's fonts-wine installs them here.
-        std::string font_dir = "/usr/share/wine/fonts";
     };
 
     SdlFrontEnd();
@@ -33,12 +31,12 @@ public:
     SdlFrontEnd(const SdlFrontEnd &) = delete;
     SdlFrontEnd &operator=(const SdlFrontEnd &) = delete;
 
-    // Opens the fonts and, with `window`, the window.  Fails with a message
-    // for the user in `error` when the fonts are missing (naming the package
-    // that has them) or no window can be opened.
+    // Opens the frame and, with `window`, the window.  Fails with a message
+    // for the user in `error` when no window can be opened.
     bool open(const Options &options, std::string &error);
     void close();
-    // The last `open` failed because the fonts are missing.
+    // The last `open` failed because the fonts are missing: never now, the
+    // glyphs being built in; kept for the callers that ask.
     bool fonts_missing() const;
 
     // ---- the front-end contract ----

@@ -13,7 +13,10 @@
 // caption round the view's edge, for as long as that window is on top: in
 // cells, a picture at its own size keeps its shapes but not one label.  The
 // grid beneath keeps the screen as the windows drew it, which shows again
-// when the window goes.
+// when the window goes.  A terminal that shows pixels (sixel, or the kitty
+// graphics protocol, as it answers when asked at `open`) gets the picture at
+// its own pixels over the presentation's blank cells instead, scaled down
+// only to fit.
 //
 // The cell grid works without a terminal, so that tests can draw into it
 // and read it back; `open` attaches the terminal.
@@ -57,6 +60,9 @@ struct TtyCell {
 
 // How many colours the terminal shows.
 enum class ColourDepth : uint8_t { Basic8, Cube256, Direct };
+
+// How a terminal shows pixels, as it says when asked.
+enum class TerminalGraphics : uint8_t { None, Sixel, Kitty };
 
 class TtyFrontEnd : public FrontEnd {
 public:
@@ -209,7 +215,15 @@ private:
         RECT px{};                   // the presented window's frame, in pixels
         CellRect view{};             // the cells of the view that it covers
         std::vector<TtyCell> cells;  // a grid whose `view` holds what it shows
+        // For a terminal that shows pixels: the picture and the cells it
+        // goes over, and whether it is on the terminal's screen yet.
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        CellRect inner{};
+        bool shown = false;
     };
+    void show_presented_picture();
+    void ask_about_pixels(int in_fd);
     Presentation presented_;
     std::vector<Frame> frames_;
     std::vector<Label> labels_;  // the labels that no text has claimed yet
@@ -243,7 +257,11 @@ private:
     std::string saved_locale_;  // LC_CTYPE before `open`
     bool buttons_down_[2] = {false, false};
     DWORD (*clock_)() = nullptr;
-    int out_fd_ = -1;            // where the screen goes
+    int out_fd_ = -1;  // where the screen goes
+    TerminalGraphics graphics_ = TerminalGraphics::None;
+    int pixels_w_ = 0, pixels_h_ = 0;  // the terminal's text area in pixels, 0 when not known
+    int sixel_colours_ = 256;          // the colours a sixel image may have there
+    bool picture_gone_ = false;        // a picture was shown and must go from the screen
     std::string set_selection_;  // the terminal's sequence that sets its selection (Ms), or ""
     int ctrl_insert_key_ = 0;    // ncurses' code of Ctrl+Insert (kIC5), 0: the terminal has none
 };

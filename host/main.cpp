@@ -10,6 +10,7 @@
 //                                                  the keys, one a line
 //   quorvel check [TITLE] [--prefix DIR] [--json]  what the module would miss in a title
 //   quorvel build SOURCE DISC [--bitmaps DIR]      a title's index files from its source
+//   quorvel web [--title DIR] OUTDIR               the title as a static site for a browser
 //
 // Each command is a row of kCommands: its options and its run.  What is
 // common to them (the title's folder, the body systems, the keyword or
@@ -25,6 +26,7 @@
 #include "run.h"
 #include "systems.h"
 #include "visible.h"
+#include "web.h"
 
 #include <CLI/CLI.hpp>
 
@@ -275,6 +277,19 @@ int run_build(Given &g)
                                 std::cerr, std::cout);
 }
 
+void declare_web(CLI::App &app, Given &g)
+{
+    add_title(app, g);
+    app.add_option("outdir", g.disc, "the site's folder, written")->required()->type_name("OUTDIR");
+}
+
+int run_web(Given &g)
+{
+    // The browser build's files lie beside the sample title's folder.
+    return quorvel::write_site(g.title, g.disc, g.sample.parent_path() / "web", std::cerr,
+                               std::cout);
+}
+
 struct Command {
     const char *name;  // the book has none
     const char *summary;
@@ -326,6 +341,16 @@ const Command kCommands[] = {
      "command line, 3 when DISC holds what quorvel build did not write (named on\n"
      "standard error; nothing touched).",
      declare_build, run_build, false, nullptr, false, false},
+    {"web", "Write the title as a static site that a web browser opens",
+     "OUTDIR gets index.html, the page's script and WebAssembly, the title's files\n"
+     "under title/ and their listing files.json, and .quorvel-web.json, the record of\n"
+     "what was written, only when OUTDIR is missing, empty or holds an earlier site;\n"
+     "nothing else in OUTDIR is ever touched.  Any static web server serves it, e.g.\n"
+     "python3 -m http.server -d OUTDIR.\n"
+     "Exit status: 0 when the site was written, 1 when it was not (OUTDIR is as it\n"
+     "was), 2 for a wrong command line or no title, 3 when OUTDIR holds what quorvel\n"
+     "web did not write (named on standard error; nothing touched).",
+     declare_web, run_web, true, nullptr, false, false},
 };
 
 // ---- the words of a mistake ----

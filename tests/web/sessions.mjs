@@ -14,10 +14,8 @@
 // under WORK/root.  CHROMIUM names the browser (default /usr/bin/chromium).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { browser, firstDifference, serve, watchedPage } from './harness.mjs';
 
 const [quorvel, pageFiles, work, title, fixtures, ...given] = process.argv.slice(2);
 if (!quorvel || !pageFiles || !work || !title || !fixtures || given.length === 0) {
@@ -68,62 +66,13 @@ for (const f of fs.readdirSync(pageFiles)) {
 fs.symlinkSync(path.resolve(root), path.join(siteDir, 'title'));
 fs.writeFileSync(path.join(siteDir, 'files.json'), JSON.stringify(listing(root)));
 
-const kTypes = {
-    '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-    '.wasm': 'application/wasm', '.json': 'application/json',
-};
-
-// A static server as a plain web server is: names found by their case, no
-// folder listed.
-const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://localhost');
-    const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(siteDir, rel);
-    if (!path.resolve(file).startsWith(path.resolve(siteDir) + path.sep)) {
-        res.writeHead(403).end();
-        return;
-    }
-    fs.stat(file, (err, st) => {
-        if (err || !st.isFile()) {
-            res.writeHead(404).end();
-            return;
-        }
-        res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
-        fs.createReadStream(file).pipe(res);
-    });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
-
-const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-chromium-'));
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    `--user-data-dir=${userData}`];
-if (process.getuid?.() === 0) {
-    args.push('--no-sandbox'); // chromium refuses to start as root without it
-}
-const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args,
-    ignoreDefaultArgs: ['--headless=new'],
-});
+const { server, origin } = await serve(siteDir);
+const { browser: chromium, close } = await browser();
 
 const problems = [];
 let failed = 0;
 try {
-    const page = await browser.newPage();
-    page.on('console', (m) => {
-        if (m.type() === 'error') {
-            problems.push('console error: ' + m.text());
-        }
-    });
-    page.on('pageerror', (e) => problems.push('page error: ' + e.message));
-    page.on('request', (r) => {
-        if (!r.url().startsWith(origin + '/')) {
-            problems.push('a request leaves the site: ' + r.url());
-        }
-    });
+    const page = await watchedPage(chromium, origin, problems);
     await page.goto(origin + '/index.html');
     await page.evaluate(() => window.quorvel.ready);
 
@@ -141,23 +90,14 @@ try {
         }
         failed += 1;
         console.log(`FAIL ${script}: exit status ${web.status} in the browser, ${native.status} natively`);
-        const a = want.toString().split('\n');
-        const b = got.toString().split('\n');
-        for (let i = 0; i < Math.max(a.length, b.length); i += 1) {
-            if (a[i] !== b[i]) {
-                console.log(`  line ${i + 1} natively:   ${a[i]}`);
-                console.log(`  line ${i + 1} in browser: ${b[i]}`);
-                break;
-            }
-        }
+        console.log(firstDifference(want, got));
         if (web.messages) {
             console.log('  the page said: ' + web.messages.split('\n').slice(0, 5).join(' | '));
         }
     }
 } finally {
-    await browser.close();
+    await close();
     server.close();
-    fs.rmSync(userData, { recursive: true, force: true });
 }
 for (const p of problems) {
     console.log('FAIL ' + p);

@@ -1,0 +1,96 @@
+// What the browser tests share: a static server of a site, Debian's
+// chromium started headless as the machine allows, and a page watched for
+// errors in its console and for requests that leave the site's origin.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const kTypes = {
+    '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+    '.wasm': 'application/wasm', '.json': 'application/json', '.ico': 'image/x-icon',
+};
+
+// Serves `dir` as a plain static server does: names found by their case,
+// no folder listed.  Every path asked for goes into `asked`.
+export async function serve(dir, asked = []) {
+    const top = path.resolve(dir);
+    const server = http.createServer((req, res) => {
+        const url = new URL(req.url, 'http://localhost');
+        const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html';
+        asked.push(rel);
+        const file = path.resolve(top, rel);
+        if (!file.startsWith(top + path.sep)) {
+            res.writeHead(403).end();
+            return;
+        }
+        fs.stat(file, (err, st) => {
+            if (err || !st.isFile()) {
+                res.writeHead(404).end();
+                return;
+            }
+            res.writeHead(200, {
+                'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+            });
+            fs.createReadStream(file).pipe(res);
+        });
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return { server, origin: `http://127.0.0.1:${server.address().port}` };
+}
+
+// chromium headless with a new empty profile; `close` ends it and removes
+// the profile.
+export async function browser() {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-chromium-'));
+    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        `--user-data-dir=${profile}`];
+    if (process.getuid?.() === 0) {
+        args.push('--no-sandbox'); // chromium does not start as root without it
+    }
+    const b = await puppeteer.launch({
+        executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+        headless: true,
+        args,
+        ignoreDefaultArgs: ['--headless=new'],
+    });
+    return {
+        browser: b,
+        async close() {
+            await b.close();
+            fs.rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// A new page of `b` whose console errors, uncaught errors and requests off
+// `origin` go into `problems`.
+export async function watchedPage(b, origin, problems) {
+    const page = await b.newPage();
+    page.on('console', (m) => {
+        if (m.type() === 'error') {
+            problems.push('console error: ' + m.text());
+        }
+    });
+    page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+    page.on('request', (r) => {
+        if (!r.url().startsWith(origin + '/')) {
+            problems.push('a request leaves the site: ' + r.url());
+        }
+    });
+    return page;
+}
+
+// The first line where two transcripts differ, for the failure's message.
+export function firstDifference(want, got) {
+    const a = want.toString().split('\n');
+    const b = got.toString().split('\n');
+    for (let i = 0; i < Math.max(a.length, b.length); i += 1) {
+        if (a[i] !== b[i]) {
+            return `  line ${i + 1} natively:   ${a[i]}\n  line ${i + 1} in browser: ${b[i]}`;
+        }
+    }
+    return '';
+}

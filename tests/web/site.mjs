@@ -1,0 +1,96 @@
+// `quorvel web` on a title, served by a plain static server and opened in
+// Debian's chromium, headless: the demo played there gives the transcript
+// and exit status of `quorvel run`, byte for byte; the page asks the server
+// only for the title's files that the session opens (never the whole
+// disc), nothing off the site, and shows no error in its console; it
+// carries its Content Security Policy.
+//
+//   node site.mjs QUORVEL TITLE WORK
+//
+// TITLE holds demo.qvs; WORK is made here and gets the site.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { browser, firstDifference, serve, watchedPage } from './harness.mjs';
+
+const [quorvel, title, work] = process.argv.slice(2);
+if (!quorvel || !title || !work) {
+    console.error('usage: node site.mjs QUORVEL TITLE WORK');
+    process.exit(2);
+}
+const kPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+const failures = [];
+const check = (ok, what) => {
+    console.log((ok ? 'ok ' : 'FAIL ') + what);
+    if (!ok) {
+        failures.push(what);
+    }
+};
+
+fs.rmSync(work, { recursive: true, force: true });
+const site = path.join(work, 'site');
+const written = spawnSync(quorvel, ['web', '--title', title, site], { encoding: 'utf8' });
+check(written.status === 0, 'quorvel web writes the site' + (written.status ? ': ' + written.stderr : ''));
+const listing = JSON.parse(fs.readFileSync(path.join(site, 'files.json'), 'utf8'));
+
+// Written again over itself, the site keeps what its owner put beside it,
+// and a folder whose title part holds a file of the owner's is refused
+// with nothing touched.
+fs.writeFileSync(path.join(site, 'notes.txt'), 'mine');
+const again = spawnSync(quorvel, ['web', '--title', title, site], { encoding: 'utf8' });
+check(again.status === 0 && fs.readFileSync(path.join(site, 'notes.txt'), 'utf8') === 'mine',
+    'written again, the site keeps a file beside it');
+fs.writeFileSync(path.join(site, 'title', 'extra.txt'), 'mine');
+const refused = spawnSync(quorvel, ['web', '--title', title, site], { encoding: 'utf8' });
+check(refused.status === 3 && /title\/extra\.txt/.test(refused.stderr) &&
+    fs.existsSync(path.join(site, 'title', 'extra.txt')),
+    'a file of the owner\'s in the title part: refused (3), named, left');
+fs.rmSync(path.join(site, 'title', 'extra.txt'));
+
+const asked = [];
+const { server, origin } = await serve(site, asked);
+const { browser: chromium, close } = await browser();
+const problems = [];
+try {
+    const page = await watchedPage(chromium, origin, problems);
+    await page.goto(origin + '/index.html');
+    await page.evaluate(() => window.quorvel.ready);
+    const policy = await page.evaluate(() =>
+        document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content);
+    check(policy === kPolicy, 'the page carries its Content Security Policy');
+
+    const native = spawnSync(quorvel, ['run', path.join(title, 'demo.qvs'), '--transcript', '-'], {
+        env: { ...process.env, SDL_VIDEODRIVER: 'dummy' },
+    });
+    const web = await page.evaluate(() => window.quorvel.play('demo.qvs'));
+    const got = Buffer.from(web.bytes);
+    const same = native.status === web.status && native.stdout.equals(got);
+    check(same, 'the demo gives the transcript of quorvel run');
+    if (!same) {
+        console.log(firstDifference(native.stdout, got));
+    }
+
+    // What the session opened, as paths under the title: the module's
+    // opens and the picture the viewer showed, on drive E: (the title).
+    const opened = new Set(['demo.qvs']);
+    for (const line of got.toString().split('\n').filter(Boolean)) {
+        const e = JSON.parse(line);
+        if ((e.event === 'open' || e.event === 'viewer') && /^E:\\/i.test(e.path)) {
+            opened.add(e.path.slice(3).replace(/\\/g, '/').toLowerCase());
+        }
+    }
+    const fetched = asked.filter((p) => p.startsWith('title/')).map((p) => p.slice(6));
+    const unasked = fetched.filter((p) => !opened.has(p.toLowerCase()));
+    check(unasked.length === 0, 'only the files that the session opens are fetched' +
+        (unasked.length ? ': also ' + unasked.join(', ') : ''));
+    check(new Set(fetched).size === fetched.length, 'each file is fetched once');
+    check(fetched.length > 1 && fetched.length < listing.files.length / 4,
+        `${fetched.length} of the title's ${listing.files.length} files are fetched`);
+} finally {
+    await close();
+    server.close();
+}
+for (const p of problems) {
+    check(false, p);
+}
+process.exit(failures.length === 0 ? 0 : 1);

@@ -23,16 +23,19 @@ set(web_flags -sASYNCIFY -sDYNAMIC_EXECUTION=0)
 set(CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS} -fexceptions")
 set(CMAKE_C_FLAGS "${CMAKE_C_FLAGS} -fexceptions")
 
-# The layer, without the window and the terminal.
+# The layer, without the window and the terminal, with the raster part,
+# whose glyph table the native build made from the installed fonts.
 file(GLOB WIN16_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/win16/kernel/*.cpp ${PROJECT_SOURCE_DIR}/win16/crt/*.cpp
   ${PROJECT_SOURCE_DIR}/win16/user/*.cpp ${PROJECT_SOURCE_DIR}/win16/gdi/*.cpp)
 list(REMOVE_ITEM WIN16_SOURCES ${PROJECT_SOURCE_DIR}/win16/kernel/libraries.cpp)
 add_library(win16 STATIC ${WIN16_SOURCES} ${PROJECT_SOURCE_DIR}/win16/web/libraries.cpp
-  ${PROJECT_SOURCE_DIR}/win16/web/frontends.cpp ${PROJECT_SOURCE_DIR}/win16/headless/frontend.cpp)
+  ${PROJECT_SOURCE_DIR}/win16/web/frontends.cpp ${PROJECT_SOURCE_DIR}/win16/headless/frontend.cpp
+  ${PROJECT_SOURCE_DIR}/win16/raster/raster.cpp ${QUORVEL_NATIVE_DIR}/win16/glyphs.cpp)
 target_include_directories(win16 PUBLIC ${PROJECT_SOURCE_DIR}/win16/include
   ${PROJECT_SOURCE_DIR}/win16/host/include)
-target_include_directories(win16 PRIVATE ${PROJECT_SOURCE_DIR}/win16/kernel)
+target_include_directories(win16 PRIVATE ${PROJECT_SOURCE_DIR}/win16/kernel
+  ${PROJECT_SOURCE_DIR}/win16/raster)
 
 # web_add_module(<name> DEF <.def> [RC <.rc>] SOURCES <sources>... [HEADER <header>]
 #     [SYMBOLS <names>...] [LINK <libraries>...])
@@ -157,7 +160,12 @@ target_link_options(quorvel_web PRIVATE ${web_flags} -sUSE_OFFSET_CONVERTER -sAL
   -sEXPORTED_FUNCTIONS=_main,_quorvel_play,_quorvel_transcript,_quorvel_transcript_size)
 
 # The page's own files beside the program.
+set(page_files "")
 foreach(f index.html page.js page.css favicon.ico)
-  add_custom_command(TARGET quorvel_web POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${f} ${QUORVEL_WEB_OUTPUT}/${f})
+  add_custom_command(OUTPUT ${QUORVEL_WEB_OUTPUT}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${f} ${QUORVEL_WEB_OUTPUT}/${f}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/${f}
+    VERBATIM)
+  list(APPEND page_files ${QUORVEL_WEB_OUTPUT}/${f})
 endforeach()
+add_custom_target(page ALL DEPENDS ${page_files})

@@ -32,14 +32,15 @@ void fetch(const std::filesystem::path &file)
 extern "C" {
 
 // Plays the script at `script` (a path of the program's file system) and
-// keeps its transcript for quorvel_transcript.  Returns the exit status
-// that `quorvel run` would.
-EMSCRIPTEN_KEEPALIVE int quorvel_play(const char *script)
+// keeps its transcript for quorvel_transcript; with `screens`, as `quorvel
+// run --screens` does, each screen goes to the page.  Returns the exit
+// status that `quorvel run` would.
+EMSCRIPTEN_KEEPALIVE int quorvel_play(const char *script, int screens)
 {
     win16::dos::set_file_source(fetch);
     fetch(script);
     std::ostringstream out;
-    int status = quorvel::run_script(script, out, "/");
+    int status = quorvel::run_script(script, out, "/", screens ? "/screens" : "", 1);
     transcript = out.str();
     return status;
 }

@@ -44,12 +44,24 @@
 
     let listing = null;
 
-    // One run of the program: a new instance with the title's tree.
-    async function instance(errors) {
+    // One run of the program: a new instance with the title's tree; the
+    // screens it shows go to `screens`.
+    async function instance(errors, screens) {
         const filled = new Set();
         const module = await QuorvelModule({
             print: (line) => errors.push(line),
             printErr: (line) => errors.push(line),
+            // A screen: rows of 0xFFRRGGBB, little-endian, made RGBA.
+            quorvelScreen: (name, bytes, width, height) => {
+                const rgba = new Uint8ClampedArray(bytes.length);
+                for (let i = 0; i < bytes.length; i += 4) {
+                    rgba[i] = bytes[i + 2];
+                    rgba[i + 1] = bytes[i + 1];
+                    rgba[i + 2] = bytes[i];
+                    rgba[i + 3] = 255;
+                }
+                screens.push({ name: name.replace(/^.*\//, ''), image: new ImageData(rgba, width, height) });
+            },
             // The program asks for a file when it opens it (1: it is there).
             quorvelFetch: async (file) => {
                 if (!file.startsWith(kRoot + '/') || filled.has(file)) {
@@ -81,17 +93,40 @@
     }
 
     // Plays the session script `path` (under the title) and gives its exit
-    // status, its transcript's bytes and what it said on standard error.
-    async function play(path) {
+    // status, its transcript's bytes, what it said on standard error and,
+    // with `withScreens`, its screens as `quorvel run --screens` makes them.
+    async function play(path, withScreens) {
         const errors = [];
-        const module = await instance(errors);
-        const status = await module.ccall('quorvel_play', 'number', ['string'],
-            [kRoot + '/' + path], { async: true });
+        const screens = [];
+        const module = await instance(errors, screens);
+        const status = await module.ccall('quorvel_play', 'number', ['string', 'number'],
+            [kRoot + '/' + path, withScreens ? 1 : 0], { async: true });
         const at = module.ccall('quorvel_transcript', 'number', [], []);
         const size = module.ccall('quorvel_transcript_size', 'number', [], []);
         const bytes = module.HEAPU8.slice(at, at + size);
-        return { status, bytes, messages: errors.join('\n') };
+        return { status, bytes, messages: errors.join('\n'), screens };
     }
+
+    // The screens of the last session on the canvas, one at a time.
+    const canvas = document.getElementById('screen');
+    const caption = document.getElementById('screen-name');
+    let shown = [];
+    let current = 0;
+    function show(i) {
+        if (shown.length === 0) {
+            canvas.hidden = true;
+            caption.textContent = '';
+            return;
+        }
+        current = Math.max(0, Math.min(shown.length - 1, i));
+        canvas.hidden = false;
+        canvas.width = shown[current].image.width;
+        canvas.height = shown[current].image.height;
+        canvas.getContext('2d').putImageData(shown[current].image, 0, 0);
+        caption.textContent = `${current + 1} of ${shown.length}: ${shown[current].name}`;
+    }
+    document.getElementById('previous').addEventListener('click', () => show(current - 1));
+    document.getElementById('next').addEventListener('click', () => show(current + 1));
 
     const ready = (async function () {
         if (typeof WebAssembly !== 'object' || typeof QuorvelModule !== 'function') {
@@ -103,16 +138,25 @@
 
     window.quorvel = {
         ready,
-        // For the tests and the console: the transcript as text.
-        async play(path) {
+        // For the tests and the console: the transcript as text; with
+        // {screens: true} the screens too, each shown on the canvas, the
+        // last first.
+        async play(path, options = {}) {
             await ready;
-            const r = await play(path);
+            const r = await play(path, options.screens);
+            shown = r.screens;
+            show(shown.length - 1);
             return {
                 status: r.status,
                 transcript: new TextDecoder().decode(r.bytes),
                 bytes: Array.from(r.bytes),
                 messages: r.messages,
+                screens: r.screens.map((s) => s.name),
             };
+        },
+        // The screen `i` of the last session: its name and RGBA pixels.
+        screen(i) {
+            return shown[i];
         },
     };
 
@@ -135,7 +179,7 @@
         event.preventDefault();
         const path = document.getElementById('script').value;
         say('Playing ' + path + '…');
-        const r = await window.quorvel.play(path);
+        const r = await window.quorvel.play(path, { screens: true });
         out.textContent = r.transcript + (r.messages ? '\n' + r.messages : '');
         say(path + ' ended with status ' + r.status + '.');
     });

@@ -3,7 +3,9 @@
 // and exit status of `quorvel run`, byte for byte; the page asks the server
 // only for the title's files that the session opens (never the whole
 // disc), nothing off the site, and shows no error in its console; it
-// carries its Content Security Policy.
+// carries its Content Security Policy.  Played with its screens, the demo
+// shows on the page's canvas the screens of `quorvel run --screens`, pixel
+// for pixel, under the same names.
 //
 //   node site.mjs QUORVEL TITLE WORK
 //
@@ -84,6 +86,47 @@ try {
     check(unasked.length === 0, 'only the files that the session opens are fetched' +
         (unasked.length ? ': also ' + unasked.join(', ') : ''));
     check(new Set(fetched).size === fetched.length, 'each file is fetched once');
+
+    // The screens: natively as PNG files, put beside the site to be fetched.
+    const nativeScreens = path.join(site, 'native-screens');
+    const shot = spawnSync(quorvel, ['run', path.join(title, 'demo.qvs'), '--transcript', '-',
+        '--screens', nativeScreens], { env: { ...process.env, SDL_VIDEODRIVER: 'dummy' } });
+    const names = fs.readdirSync(nativeScreens).sort();
+    const shown = await page.evaluate(async (want) => {
+        const r = await window.quorvel.play('demo.qvs', { screens: true });
+        const differences = [];
+        for (let i = 0; i < want.length; i += 1) {
+            const img = new Image();
+            img.src = 'native-screens/' + want[i];
+            await img.decode();
+            const c = new OffscreenCanvas(img.width, img.height);
+            const g = c.getContext('2d');
+            g.drawImage(img, 0, 0);
+            const a = g.getImageData(0, 0, img.width, img.height).data;
+            const b = window.quorvel.screen(i)?.image;
+            let n = 0;
+            if (!b || b.width !== img.width || b.height !== img.height) {
+                n = -1;
+            } else {
+                for (let k = 0; k < a.length; k += 4) {
+                    if (a[k] !== b.data[k] || a[k + 1] !== b.data[k + 1] || a[k + 2] !== b.data[k + 2]) {
+                        n += 1;
+                    }
+                }
+            }
+            differences.push(n);
+        }
+        const canvas = document.getElementById('screen');
+        return { names: r.screens, bytes: r.bytes, differences, canvas: !canvas.hidden };
+    }, names);
+    check(shot.status === 0 && names.length > 1, `quorvel run --screens writes ${names.length} screens`);
+    check(JSON.stringify(shown.names) === JSON.stringify(names), 'the page makes the same screens');
+    check(Buffer.from(shown.bytes).equals(shot.stdout), 'with screens too the transcript is the same');
+    const unlike = names.filter((n, i) => shown.differences[i] !== 0)
+        .map((n) => `${n} (${shown.differences[names.indexOf(n)]} pixels)`);
+    check(unlike.length === 0, 'each screen the same, pixel for pixel' +
+        (unlike.length ? ': not ' + unlike.join(', ') : ''));
+    check(shown.canvas, 'the canvas shows the screens');
     check(fetched.length > 1 && fetched.length < listing.files.length / 4,
         `${fetched.length} of the title's ${listing.files.length} files are fetched`);
 } finally {

@@ -154,7 +154,7 @@ target_link_libraries(quorvel_web PRIVATE win16 ${bitvue_decode} bitvue_check
   $<TARGET_OBJECTS:quorvel> $<TARGET_OBJECTS:bitvue>)
 set_target_properties(quorvel_web PROPERTIES OUTPUT_NAME quorvel SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_WEB_OUTPUT})
-target_link_options(quorvel_web PRIVATE ${web_flags} -sUSE_OFFSET_CONVERTER -sALLOW_MEMORY_GROWTH -sGLOBAL_BASE=65536 -O1
+target_link_options(quorvel_web PRIVATE ${web_flags} -Wl,--wrap=__syscall_open -sUSE_OFFSET_CONVERTER -sALLOW_MEMORY_GROWTH -sGLOBAL_BASE=65536 -O1
   -sMODULARIZE -sEXPORT_NAME=QuorvelModule -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sASYNCIFY_STACK_SIZE=65536
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,HEAPU8 -sFORCE_FILESYSTEM -fexceptions
   -sEXPORTED_FUNCTIONS=_main,_quorvel_play,_quorvel_transcript,_quorvel_transcript_size)

@@ -2,13 +2,13 @@
 // script of the title that the page serves, as `quorvel run` does, and
 // hands the transcript back.  The page puts the title's folders and files
 // in the program's file system as it finds them in the site's listing,
-// each file empty until the runtime first opens it: then the page fetches
-// it from the site (quorvel_fetch_file), and the session waits for it.
+// each file empty until the program first opens it: then the page fetches
+// it from the site (quorvel_fetch_file), and the program waits for it.
 #include "run.h"
 
-#include <win16/dos.h>
-
 #include <emscripten.h>
+
+#include <cstdarg>
 
 #include <sstream>
 #include <string>
@@ -22,12 +22,21 @@ std::string transcript;
 EM_ASYNC_JS(int, quorvel_fetch_file, (const char *path),
             { return await Module.quorvelFetch(UTF8ToString(path)); });
 
-void fetch(const std::filesystem::path &file)
-{
-    quorvel_fetch_file(file.c_str());
-}
-
 }  // namespace
+
+// Every open of the program, the layer's and the host's alike, goes
+// through here (the link wraps the C library's system call): the page
+// brings the file in first, if it is one of the title's.
+extern "C" long __real___syscall_open(long path, long flags, ...);
+extern "C" long __wrap___syscall_open(long path, long flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    long mode = va_arg(args, long);
+    va_end(args);
+    quorvel_fetch_file(reinterpret_cast<const char *>(path));
+    return __real___syscall_open(path, flags, mode);
+}
 
 extern "C" {
 
@@ -37,8 +46,6 @@ extern "C" {
 // status that `quorvel run` would.
 EMSCRIPTEN_KEEPALIVE int quorvel_play(const char *script, int screens)
 {
-    win16::dos::set_file_source(fetch);
-    fetch(script);
     std::ostringstream out;
     int status = quorvel::run_script(script, out, "/", screens ? "/screens" : "", 1);
     transcript = out.str();

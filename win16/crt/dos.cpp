@@ -260,19 +260,4 @@ std::shared_ptr<const std::string> memory_file(std::string_view dos_path)
     return it == memory[i]->end() ? nullptr : it->second;
 }
 
-namespace {
-FileSource file_source = nullptr;
-}
-
-void set_file_source(FileSource source)
-{
-    file_source = source;
-}
-
-void bring_in(const fs::path &host_file)
-{
-    if (file_source)
-        file_source(host_file);
-}
-
 }  // namespace win16::dos

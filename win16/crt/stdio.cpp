@@ -117,7 +117,6 @@ int open_host_file(std::string_view dos_path)
     if (!host) {
         return -1;
     }
-    dos::bring_in(*host);
     int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         return -1;

@@ -43,13 +43,5 @@ bool put_file(char letter, std::string_view path, std::string_view bytes);
 // or null.  A stream that reads them holds them while it lasts.
 std::shared_ptr<const std::string> memory_file(std::string_view dos_path);
 
-// Where a host whose files arrive only when they are asked for (the
-// browser's page fetches them from its server) brings a file in: called
-// with the host file that a DOS path resolved to, before fopen opens it.
-// Null (the default): the files are all there.
-using FileSource = void (*)(const std::filesystem::path &host_file);
-void set_file_source(FileSource source);
-void bring_in(const std::filesystem::path &host_file);
-
 }  // namespace win16::dos
 #pragma GCC visibility pop

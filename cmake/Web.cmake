@@ -30,7 +30,8 @@ file(GLOB WIN16_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/win16/user/*.cpp ${PROJECT_SOURCE_DIR}/win16/gdi/*.cpp)
 list(REMOVE_ITEM WIN16_SOURCES ${PROJECT_SOURCE_DIR}/win16/kernel/libraries.cpp)
 add_library(win16 STATIC ${WIN16_SOURCES} ${PROJECT_SOURCE_DIR}/win16/web/libraries.cpp
-  ${PROJECT_SOURCE_DIR}/win16/web/frontends.cpp ${PROJECT_SOURCE_DIR}/win16/headless/frontend.cpp
+  ${PROJECT_SOURCE_DIR}/win16/web/frontends.cpp ${PROJECT_SOURCE_DIR}/win16/web/canvas.cpp
+  ${PROJECT_SOURCE_DIR}/win16/headless/frontend.cpp
   ${PROJECT_SOURCE_DIR}/win16/raster/raster.cpp ${QUORVEL_NATIVE_DIR}/win16/glyphs.cpp)
 target_include_directories(win16 PUBLIC ${PROJECT_SOURCE_DIR}/win16/include
   ${PROJECT_SOURCE_DIR}/win16/host/include)
@@ -147,7 +148,9 @@ add_executable(quorvel_web
   ${PROJECT_SOURCE_DIR}/host/automation.cpp ${PROJECT_SOURCE_DIR}/host/events.cpp
   ${PROJECT_SOURCE_DIR}/host/screens.cpp ${PROJECT_SOURCE_DIR}/host/script.cpp
   ${PROJECT_SOURCE_DIR}/host/session.cpp ${PROJECT_SOURCE_DIR}/host/transcript.cpp
-  ${PROJECT_SOURCE_DIR}/host/web_main.cpp)
+  ${PROJECT_SOURCE_DIR}/host/book.cpp ${PROJECT_SOURCE_DIR}/host/book_keys.cpp
+  ${PROJECT_SOURCE_DIR}/host/keywords.cpp ${PROJECT_SOURCE_DIR}/host/systems.cpp
+  ${PROJECT_SOURCE_DIR}/host/title_index.cpp ${PROJECT_SOURCE_DIR}/host/web_main.cpp)
 target_include_directories(quorvel_web PRIVATE ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/src
   ${CMAKE_BINARY_DIR}/json)
 target_link_libraries(quorvel_web PRIVATE win16 ${bitvue_decode} bitvue_check
@@ -157,7 +160,7 @@ set_target_properties(quorvel_web PROPERTIES OUTPUT_NAME quorvel SUFFIX .js
 target_link_options(quorvel_web PRIVATE ${web_flags} -Wl,--wrap=__syscall_open -sUSE_OFFSET_CONVERTER -sALLOW_MEMORY_GROWTH -sGLOBAL_BASE=65536 -O1
   -sMODULARIZE -sEXPORT_NAME=QuorvelModule -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sASYNCIFY_STACK_SIZE=65536
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,HEAPU8 -sFORCE_FILESYSTEM -fexceptions
-  -sEXPORTED_FUNCTIONS=_main,_quorvel_play,_quorvel_transcript,_quorvel_transcript_size)
+  -sEXPORTED_FUNCTIONS=_main,_quorvel_play,_quorvel_book,_quorvel_transcript,_quorvel_transcript_size)
 
 # The page's own files beside the program.
 set(page_files "")

@@ -4,6 +4,7 @@
 // in the program's file system as it finds them in the site's listing,
 // each file empty until the program first opens it: then the page fetches
 // it from the site (quorvel_fetch_file), and the program waits for it.
+#include "book.h"
 #include "run.h"
 
 #include <emscripten.h>
@@ -50,6 +51,18 @@ EMSCRIPTEN_KEEPALIVE int quorvel_play(const char *script, int screens)
     int status = quorvel::run_script(script, out, "/", screens ? "/screens" : "", 1);
     transcript = out.str();
     return status;
+}
+
+// Opens the book on the title, on body system `system`, on the page's
+// canvas, until the reader closes it.  Returns its exit status.
+EMSCRIPTEN_KEEPALIVE int quorvel_book(int system)
+{
+    quorvel::BookOptions options;
+    options.title = "/title";
+    options.system = system;
+    options.module_dir = "/";
+    options.ui = "window";
+    return quorvel::run_book(options);
 }
 
 EMSCRIPTEN_KEEPALIVE const char *quorvel_transcript()

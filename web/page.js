@@ -44,23 +44,30 @@
 
     let listing = null;
 
+    // A frame of the program, rows of 0xFFRRGGBB (little-endian), as an
+    // image for a canvas.
+    function imageOf(bytes, width, height) {
+        const image = new ImageData(width, height);
+        const d = image.data;
+        for (let i = 0; i < bytes.length; i += 4) {
+            d[i] = bytes[i + 2];
+            d[i + 1] = bytes[i + 1];
+            d[i + 2] = bytes[i];
+            d[i + 3] = 255;
+        }
+        return image;
+    }
+
     // One run of the program: a new instance with the title's tree; the
     // screens it shows go to `screens`.
-    async function instance(errors, screens) {
+    async function instance(errors, screens, extra = {}) {
         const filled = new Set();
         const module = await QuorvelModule({
+            ...extra,
             print: (line) => errors.push(line),
             printErr: (line) => errors.push(line),
-            // A screen: rows of 0xFFRRGGBB, little-endian, made RGBA.
             quorvelScreen: (name, bytes, width, height) => {
-                const rgba = new Uint8ClampedArray(bytes.length);
-                for (let i = 0; i < bytes.length; i += 4) {
-                    rgba[i] = bytes[i + 2];
-                    rgba[i + 1] = bytes[i + 1];
-                    rgba[i + 2] = bytes[i];
-                    rgba[i + 3] = 255;
-                }
-                screens.push({ name: name.replace(/^.*\//, ''), image: new ImageData(rgba, width, height) });
+                screens.push({ name: name.replace(/^.*\//, ''), image: imageOf(bytes, width, height) });
             },
             // The program asks for a file when it opens it (1: it is there).
             quorvelFetch: async (file) => {
@@ -136,6 +143,117 @@
         listing.filesSet = new Set(listing.files.map((f) => f.path));
     })();
 
+    // ---- the book on the canvas ----
+
+    const beeper = { context: null };
+    function beep() {
+        try {
+            beeper.context = beeper.context || new AudioContext();
+            const c = beeper.context;
+            const tone = c.createOscillator();
+            const level = c.createGain();
+            tone.frequency.value = 880;
+            level.gain.value = 0.1;
+            tone.connect(level).connect(c.destination);
+            tone.start();
+            tone.stop(c.currentTime + 0.12);
+        } catch (e) {
+            // A browser that plays no sound shows the beep not at all.
+        }
+    }
+
+    // What the canvas hands the program: each event of the page, queued,
+    // and a promise that the next one has come.
+    function canvasInput() {
+        const queue = [];
+        let wake = null;
+        const push = (e) => {
+            queue.push(e);
+            if (wake) {
+                wake();
+                wake = null;
+            }
+        };
+        const came = () => (queue.length ? Promise.resolve() : new Promise((r) => { wake = r; }));
+        const place = (e) => ({
+            x: Math.floor(e.offsetX * 640 / canvas.clientWidth),
+            y: Math.floor(e.offsetY * 480 / canvas.clientHeight),
+        });
+        const held = (e) => ({ shift: e.shiftKey, ctrl: e.ctrlKey, alt: e.altKey });
+        const handlers = {
+            keydown: (e) => {
+                // The browser keeps its own keys to reload and to inspect.
+                if (e.key === 'F5' || e.key === 'F12' || e.key === 'F11') {
+                    return;
+                }
+                e.preventDefault();
+                push({ kind: 1, key: e.key, ...held(e) });
+            },
+            mousedown: (e) => {
+                canvas.focus();
+                push({ kind: 2, ...place(e), button: e.button === 2 ? 1 : 0, time: Math.round(e.timeStamp) || 1, ...held(e) });
+            },
+            mouseup: (e) => push({ kind: 3, ...place(e), button: e.button === 2 ? 1 : 0, time: Math.round(e.timeStamp) || 1, ...held(e) }),
+            mousemove: (e) => push({ kind: 4, ...place(e) }),
+            wheel: (e) => {
+                e.preventDefault();
+                if (e.deltaY !== 0) {
+                    push({ kind: 5, ...place(e), wheel: Math.sign(e.deltaY) * 3 });
+                }
+            },
+            contextmenu: (e) => e.preventDefault(),
+        };
+        return { queue, came, push, handlers };
+    }
+
+    function present(bytes, width, height) {
+        canvas.hidden = false;
+        canvas.width = width;
+        canvas.height = height;
+        canvas.getContext('2d').putImageData(imageOf(bytes, width, height), 0, 0);
+    }
+
+    let bookOpen = false;
+    // Opens the book on body system `system` on the canvas; resolves to its
+    // exit status when the reader closes it.
+    async function openBook(system) {
+        if (bookOpen) {
+            throw new Error('the book is open');
+        }
+        bookOpen = true;
+        const errors = [];
+        const input = canvasInput();
+        for (const [name, f] of Object.entries(input.handlers)) {
+            canvas.addEventListener(name, f, { passive: false });
+        }
+        caption.textContent = '';
+        try {
+            const module = await instance(errors, [], {
+                quorvelInput: input.queue,
+                quorvelInputCame: input.came,
+                quorvelPresent: present,
+                quorvelPage: (what, text) => {
+                    if (what === 'beep') {
+                        beep();
+                    } else if (what === 'clipboard') {
+                        navigator.clipboard?.writeText(text).catch(() => {});
+                    } else if (what === 'cursor') {
+                        canvas.style.cursor = text;
+                    }
+                },
+            });
+            canvas.focus();
+            const status = await module.ccall('quorvel_book', 'number', ['number'], [system],
+                { async: true });
+            return { status, messages: errors.join('\n') };
+        } finally {
+            for (const [name, f] of Object.entries(input.handlers)) {
+                canvas.removeEventListener(name, f);
+            }
+            bookOpen = false;
+        }
+    }
+
     window.quorvel = {
         ready,
         // For the tests and the console: the transcript as text; with
@@ -158,6 +276,15 @@
         screen(i) {
             return shown[i];
         },
+        // The book on the canvas, on body system 1 to 5.
+        async openBook(system = 3) {
+            await ready;
+            return openBook(system);
+        },
+        // What the canvas shows now: its RGBA pixels.
+        canvasPixels() {
+            return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+        },
     };
 
     const form = document.getElementById('player');
@@ -165,6 +292,7 @@
     ready.then(() => {
         progress.hidden = true;
         form.hidden = false;
+        document.getElementById('book').hidden = false;
         say('Ready: ' + listing.files.length + ' files in the title.');
         const asked = new URLSearchParams(location.search).get('script');
         if (asked) {
@@ -174,6 +302,17 @@
     }, (e) => {
         progress.hidden = true;
         say('The page cannot start: ' + e.message);
+    });
+    document.getElementById('book').addEventListener('submit', async (event) => {
+        event.preventDefault();
+        const system = Number(document.getElementById('system').value);
+        say('The book is open on the canvas: type a keyword, Enter looks it up.');
+        try {
+            const r = await window.quorvel.openBook(system);
+            say('The book was closed' + (r.messages ? ': ' + r.messages : '.'));
+        } catch (e) {
+            say('The book cannot be opened: ' + e.message);
+        }
     });
     form.addEventListener('submit', async (event) => {
         event.preventDefault();

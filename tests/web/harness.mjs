@@ -94,3 +94,23 @@ export function firstDifference(want, got) {
     }
     return '';
 }
+
+// Named checks, each said as it is made; `failures` keeps those that
+// failed, and `end` fails on each of the page's problems too and ends the
+// test with its status.
+export function checks() {
+    const failures = [];
+    const check = (ok, what) => {
+        console.log((ok ? 'ok ' : 'FAIL ') + what);
+        if (!ok) {
+            failures.push(what);
+        }
+    };
+    const end = (problems) => {
+        for (const p of problems) {
+            check(false, p);
+        }
+        process.exit(failures.length === 0 ? 0 : 1);
+    };
+    return { check, failures, end };
+}

@@ -13,7 +13,7 @@
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { browser, firstDifference, serve, watchedPage } from './harness.mjs';
+import { browser, checks, firstDifference, serve, watchedPage } from './harness.mjs';
 
 const [quorvel, title, work] = process.argv.slice(2);
 if (!quorvel || !title || !work) {
@@ -21,13 +21,7 @@ if (!quorvel || !title || !work) {
     process.exit(2);
 }
 const kPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
-const failures = [];
-const check = (ok, what) => {
-    console.log((ok ? 'ok ' : 'FAIL ') + what);
-    if (!ok) {
-        failures.push(what);
-    }
-};
+const { check, end } = checks();
 
 fs.rmSync(work, { recursive: true, force: true });
 const site = path.join(work, 'site');
@@ -133,7 +127,4 @@ try {
     await close();
     server.close();
 }
-for (const p of problems) {
-    check(false, p);
-}
-process.exit(failures.length === 0 ? 0 : 1);
+end(problems);

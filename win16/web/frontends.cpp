@@ -1,9 +1,10 @@
-// The front ends of the browser's build.  The window is the raster part
-// alone, offscreen: a scripted session with screens draws into its frame,
-// and each screen goes to the page (quorvel_screen), which shows it on a
-// canvas.  A person's window, with input from the page, is not here yet.
+// The front ends of the browser's build.  The window is the page's canvas
+// (canvas.h); offscreen, it is the raster part alone: a scripted session
+// with screens draws into its frame, and each screen goes to the page
+// (quorvel_screen).
 #include <win16/frontends.h>
 
+#include "canvas.h"
 #include "raster.h"
 
 #include <emscripten.h>
@@ -26,7 +27,7 @@ EM_JS(void, quorvel_screen, (const char *name, const uint32_t *pixels, int width
 
 std::vector<std::string> front_end_names()
 {
-    return {};
+    return {"window"};
 }
 
 std::unique_ptr<FrontEnd> open_front_end(std::string_view name, std::string &error,
@@ -34,8 +35,9 @@ std::unique_ptr<FrontEnd> open_front_end(std::string_view name, std::string &err
 {
     if (name == "window" && options.offscreen)
         return std::make_unique<Raster>();
-    error = name.empty() ? "the browser's build has no front end to show a session"
-                         : "there is no front end '" + std::string(name) + "' in the browser";
+    if (name == "window" || name.empty())
+        return std::make_unique<CanvasFrontEnd>();
+    error = "there is no front end '" + std::string(name) + "' in the browser (there is: window)";
     return nullptr;
 }
 

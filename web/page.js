@@ -169,12 +169,20 @@
         let wake = null;
         const push = (e) => {
             queue.push(e);
+            input.waiting = false;
             if (wake) {
                 wake();
                 wake = null;
             }
         };
-        const came = () => (queue.length ? Promise.resolve() : new Promise((r) => { wake = r; }));
+        // The program waits: it has taken every event.
+        const came = () => {
+            if (queue.length) {
+                return Promise.resolve();
+            }
+            input.waiting = true;
+            return new Promise((r) => { wake = r; });
+        };
         const place = (e) => ({
             x: Math.floor(e.offsetX * 640 / canvas.clientWidth),
             y: Math.floor(e.offsetY * 480 / canvas.clientHeight),
@@ -203,7 +211,8 @@
             },
             contextmenu: (e) => e.preventDefault(),
         };
-        return { queue, came, push, handlers };
+        const input = { queue, came, push, handlers, waiting: false };
+        return input;
     }
 
     function present(bytes, width, height) {
@@ -214,6 +223,7 @@
     }
 
     let bookOpen = false;
+    let bookInput = null;
     // Opens the book on body system `system` on the canvas; resolves to its
     // exit status when the reader closes it.
     async function openBook(system) {
@@ -223,6 +233,7 @@
         bookOpen = true;
         const errors = [];
         const input = canvasInput();
+        bookInput = input;
         for (const [name, f] of Object.entries(input.handlers)) {
             canvas.addEventListener(name, f, { passive: false });
         }
@@ -280,6 +291,10 @@
         async openBook(system = 3) {
             await ready;
             return openBook(system);
+        },
+        // Whether the open book waits for the reader, every event taken.
+        bookWaits() {
+            return bookOpen && bookInput !== null && bookInput.waiting;
         },
         // What the canvas shows now: its RGBA pixels.
         canvasPixels() {

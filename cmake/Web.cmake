@@ -16,6 +16,7 @@ endif()
 # nlohmann-json is headers only: the system's, seen through a folder of
 # their own, so that the system's C headers stay out of the build.
 find_path(QUORVEL_NLOHMANN_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/json)
 file(CREATE_LINK ${QUORVEL_NLOHMANN_DIR}/nlohmann ${CMAKE_BINARY_DIR}/json/nlohmann SYMBOLIC)
 find_program(QUORVEL_WINDRES NAMES x86_64-w64-mingw32-windres REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 

@@ -13,7 +13,7 @@
 # (win16/image.h) that the loader reads; the .def is the one source of the
 # export table.  The module's sources see the Windows headers and the DOS C
 # runtime's <stdio.h> and <stdlib.h> instead of the system's, and none of the
-# layer's host interfaces; only the image, which the loader reads, is built
+# layer's embedding interface; only the image, which the loader reads, is built
 # with those.
 find_program(QUORVEL_WINDRES NAMES x86_64-w64-mingw32-windres REQUIRED)
 
@@ -53,9 +53,48 @@ function(win16_add_module name)
     DEPENDS win16rc ${deps}
     COMMENT "Making the image of ${name}"
     VERBATIM)
-  add_library(${name} MODULE ${M_SOURCES} ${image})
+  # The build refuses a unit that reaches the layer's own headers or the
+  # book's by a path of its own ("../win16/kernel/caller.h"): the include
+  # folders alone would not stop it.
+  set(units "")
+  set(unit_targets "")
+  foreach(s ${M_SOURCES})
+    if(s MATCHES "^\\$<TARGET_OBJECTS:([^>]+)>$")
+      list(APPEND unit_targets ${CMAKE_MATCH_1})
+    else()
+      get_filename_component(s ${s} ABSOLUTE)
+      list(APPEND units ${s})
+    endif()
+  endforeach()
+  foreach(l ${M_LINK})
+    if(TARGET ${l})
+      get_target_property(type ${l} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+        list(APPEND unit_targets ${l})
+      endif()
+    endif()
+  endforeach()
+  foreach(t ${unit_targets})
+    get_target_property(t_sources ${t} SOURCES)
+    get_target_property(t_dir ${t} SOURCE_DIR)
+    foreach(s ${t_sources})
+      get_filename_component(s ${s} ABSOLUTE BASE_DIR ${t_dir})
+      list(APPEND units ${s})
+    endforeach()
+  endforeach()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_includes.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DMODE=module -DROOT=${PROJECT_SOURCE_DIR}
+      "-DSOURCES=${units}"
+      "-DINCLUDES=${PROJECT_SOURCE_DIR}/win16/include;${PROJECT_SOURCE_DIR}/win16/crt/include"
+      -DSTAMP=${stamp} -DDEPFILE=${stamp}.d -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake ${units}
+    DEPFILE ${stamp}.d
+    COMMENT "Checking what the units of ${name} include"
+    VERBATIM)
+  add_library(${name} MODULE ${M_SOURCES} ${image} ${stamp})
   set_source_files_properties(${image} PROPERTIES
-    INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/win16/host/include)
+    INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/win16/embedding/include)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     SUFFIX ".so"

@@ -1,6 +1,6 @@
 #include "arguments.h"
 
-#include "quorvel.h"
+#include "index_format.h"
 
 #include <win16/cp1252.h>
 

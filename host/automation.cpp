@@ -1,6 +1,7 @@
 #include "automation.h"
 
 #include "names.h"
+#include "points.h"
 
 #include <win16/probe.h>
 
@@ -118,7 +119,7 @@ std::string entry_point(HWND dialog, long n, POINT &at)
 std::string click_entry(win16::HeadlessFrontEnd &fe, HWND dialog, const Command &c)
 {
     POINT p{};
-    std::string error = entry_point(dialog, c.number, p);
+    std::string error = c.below ? below_last_entry(dialog, p) : entry_point(dialog, c.number, p);
     if (error.empty() && c.kind == Command::DblClick) {
         fe.double_click(p.x, p.y);
     } else if (error.empty()) {
@@ -141,13 +142,36 @@ std::string click_control(win16::HeadlessFrontEnd &fe, HWND dialog, const Comman
     return "";
 }
 
+// A point of a control (0: the dialog) in its client coordinates.
+std::string click_at(win16::HeadlessFrontEnd &fe, HWND dialog, const Command &c)
+{
+    HWND control = c.number ? GetDlgItem(dialog, static_cast<INT>(c.number)) : dialog;
+    if (!control) {
+        return "the dialog has no control " + std::to_string(c.number);
+    }
+    POINT p{static_cast<INT>(c.x), static_cast<INT>(c.y)};
+    ClientToScreen(control, &p);
+    if (c.kind == Command::DblClickAt) {
+        fe.double_click(p.x, p.y);
+    } else {
+        fe.click(p.x, p.y);
+    }
+    return "";
+}
+
+void press(win16::HeadlessFrontEnd &fe, const std::string &name)
+{
+    KeyPress k = key_press(name);
+    if (k.vk) {
+        fe.key(k.vk, k.shift, k.alt);
+    } else {
+        fe.type(k.ch);
+    }
+}
+
 std::string press_key(win16::HeadlessFrontEnd &fe, HWND, const Command &c)
 {
-    if (const KeyName *k = find_named(kKeyNames, c.name)) {
-        fe.key(k->vk, k->shift);
-    } else {
-        fe.type(c.name[0]);
-    }
+    press(fe, c.name);
     return "";
 }
 
@@ -181,6 +205,7 @@ const struct {
     {Command::Select, click_entry},     {Command::DblClick, click_entry},
     {Command::Click, click_control},    {Command::Key, press_key},
     {Command::PopupClick, click_popup}, {Command::PopupClose, close_popup},
+    {Command::ClickAt, click_at},       {Command::DblClickAt, click_at},
 };
 
 }  // namespace
@@ -205,14 +230,21 @@ bool Automation::close_viewer()
     return false;
 }
 
-bool Automation::answer_message_box()
+bool Automation::answer_message_box(std::string &key)
 {
     HWND modal = win16::probe::modal();
-    if (modal && win16::probe::info(modal).is_message_box) {
+    if (!modal || !win16::probe::info(modal).is_message_box) {
+        return false;
+    }
+    key.clear();
+    if (answers_.empty()) {
         fe_.key(VK_RETURN);
         return true;
     }
-    return false;
+    key = answers_.front();
+    answers_.pop_front();
+    press(fe_, key);
+    return true;
 }
 
 std::string Automation::play(HWND dialog, const Command &c)

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <win16/headless.h>
 
+#include <deque>
 #include <string>
 
 namespace quorvel {
@@ -18,8 +19,16 @@ public:
 
     // A call begins: none of the steps that close its dialog was taken yet.
     void new_call();
-    // Presses OK in the message box whose modal loop runs, if one does.
-    bool answer_message_box();
+    // Answers the message box whose modal loop runs, if one does: the key
+    // that the script queued for it (also given in `key`), or else Enter.
+    bool answer_message_box(std::string &key);
+    bool answer_message_box()
+    {
+        std::string key;
+        return answer_message_box(key);
+    }
+    // `answer KEY`: the next message box gets this key before its Enter.
+    void answer_next_box(const std::string &key) { answers_.push_back(key); }
     // Closes the viewer's picture when it shows; false when none does.
     bool close_viewer();
     // Plays a user action in `dialog`; the reason when it cannot be played,
@@ -36,6 +45,7 @@ private:
     int implicit_escapes_ = 0;  // of this call
     bool menu_closed_ = false;  // this call's dialog got Close from its system menu
     bool gave_up_ = false;
+    std::deque<std::string> answers_;  // keys for the next message boxes, in order
 };
 
 }  // namespace quorvel

@@ -14,9 +14,8 @@ constexpr int kIndexPage = 7;
 
 const BookKey kBookKeys[] = {
     {"Enter", "look the keyword up; choose a hit (OK)"},
-    {"Typing", "go to the nearest key of the index"},
     {"Up, Down, PgUp, PgDn",
-     "move in the index from the keyword",
+     "move in the index; typing finds a key",
      BookCommand::MoveInIndex,
      true,
      {{{VK_UP, VK_UP, 0, -1},
@@ -29,7 +28,7 @@ const BookKey kBookKeys[] = {
      false,
      {{{VK_F2, VK_F2, 0, 0}}}},
     {"F3",
-     "after a miss, look where it is",
+     "after a miss, look up what it offers",
      BookCommand::LookWhereFound,
      false,
      {{{VK_F3, VK_F3, 0, 0}}}},
@@ -54,21 +53,21 @@ const BookKey kBookKeys[] = {
      false,
      {{{'O', 'O', kCtrl, 0}}}},
     {"F1", "show these keys", BookCommand::ShowKeys, false, {{{VK_F1, VK_F1, 0, 0}}}},
-    {"Tab, Shift+Tab", "the next, the previous control"},
-    {"Space", "press the focused button"},
+    {"Tab, Shift+Tab", "next, previous control; Space presses it"},
     {"arrows, Home, End", "move in a list; a letter jumps to it"},
     {"Escape", "clear the keyword; close a dialog"},
     {"Ctrl+Q, Alt+F4", "quit (also Ctrl+C twice)"},
 };
 
-// `text` cut into lines of at most `width` characters at blanks.
-std::vector<std::string> wrapped(const std::string &text, size_t width)
+// `text` cut into lines at blanks: the first of at most `width` characters,
+// the others of at most `rest`.
+std::vector<std::string> wrapped(const std::string &text, size_t width, size_t rest)
 {
     std::vector<std::string> lines;
     std::istringstream words(text);
     std::string word, line;
     while (words >> word) {
-        if (!line.empty() && line.size() + 1 + word.size() > width) {
+        if (!line.empty() && line.size() + 1 + word.size() > (lines.empty() ? width : rest)) {
             lines.push_back(line);
             line.clear();
         }
@@ -109,13 +108,26 @@ const BookKey *find_book_key(unsigned vk, unsigned modifiers, bool in_field, int
 std::string book_keys_text(size_t indent, size_t keys_width, size_t width)
 {
     const std::string margin(indent, ' ');
+    std::string text;
+    if (keys_width == 0) {
+        // In a proportional font no column lines up: "keys: what they do",
+        // what is wrapped indented under the keys.
+        const std::string under(indent + 4, ' ');
+        for (const BookKey &k : kBookKeys) {
+            const std::string line = std::string(k.keys) + ": " + k.does;
+            const size_t room = width > indent + 14 ? width - indent : 14;
+            const std::vector<std::string> lines = wrapped(line, room, room - 4);
+            for (size_t i = 0; i < lines.size(); ++i)
+                text += (i ? under : margin) + lines[i] + "\n";
+        }
+        return text;
+    }
     const std::string under(indent + keys_width, ' ');
     const size_t does_width = width > indent + keys_width + 10 ? width - indent - keys_width : 10;
-    std::string text;
     for (const BookKey &k : kBookKeys) {
         std::string keys = k.keys;
         text += margin + keys;
-        const std::vector<std::string> lines = wrapped(k.does, does_width);
+        const std::vector<std::string> lines = wrapped(k.does, does_width, does_width);
         if (keys.size() + 1 > keys_width)
             text += "\n" + under;
         else

@@ -56,7 +56,8 @@ const BookKey *find_book_key(unsigned vk, unsigned modifiers, bool in_field, int
 
 // The table as text, a key a line: `indent` blanks, the keys padded to
 // `keys_width` (longer keys take a line of their own), then what they do,
-// wrapped at `width` columns under its own column.  Lines end with "\n".
+// wrapped at `width` columns under its own column; with `keys_width` 0, for
+// a proportional font, "keys: what they do".  Lines end with "\n".
 std::string book_keys_text(size_t indent, size_t keys_width, size_t width);
 
 // What the index's counts mean ("2a 1i g"), a line for the F1 box and --help.

@@ -4,6 +4,7 @@
 
 #include "bvcheck.h"
 #include "title_index.h"
+#include "quorvel_res.h"
 #include "visible.h"
 
 #include <win16/cp1252.h>

@@ -93,6 +93,69 @@ json viewer(std::string_view path, const std::string &owner, bool bitmap)
     return {{"event", "viewer"}, {"path", utf8(path)}, {"owner", owner}, {"bitmap", bitmap}};
 }
 
+namespace {
+
+std::string text_of(HWND hwnd)
+{
+    char buf[1024] = "";
+    GetWindowText(hwnd, buf, sizeof(buf));
+    return buf;
+}
+
+bool of_class(HWND hwnd, const char *name)
+{
+    char buf[64] = "";
+    GetClassName(hwnd, buf, sizeof(buf));
+    return lstrcmpi(buf, name) == 0;
+}
+
+}  // namespace
+
+Box read_box(HWND box)
+{
+    Box b;
+    b.caption = text_of(box);
+    HWND focus = GetFocus();
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) {
+            continue;
+        }
+        const std::string text = text_of(c);
+        if (of_class(c, "Button")) {
+            b.buttons.push_back(text);
+            if (c == focus) {
+                b.focus = text;
+            }
+        } else if (of_class(c, "Static") && !text.empty()) {
+            b.text += (b.text.empty() ? "" : "\n") + text;
+        }
+    }
+    return b;
+}
+
+json box(const Box &b)
+{
+    json buttons = json::array();
+    for (const std::string &label : b.buttons) {
+        buttons.push_back(utf8(label));
+    }
+    return {{"event", "box"},
+            {"caption", utf8(b.caption)},
+            {"text", utf8(b.text)},
+            {"buttons", buttons},
+            {"focus", utf8(b.focus)}};
+}
+
+json box_closed(INT result)
+{
+    return {{"event", "box-closed"}, {"result", result}};
+}
+
+json answer(const std::string &key)
+{
+    return {{"event", "answer"}, {"key", utf8(key)}};
+}
+
 json popup(const Popup &p)
 {
     char style[16];

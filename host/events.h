@@ -43,6 +43,21 @@ json open(std::string_view path, std::string_view mode, bool ok);
 json message_box(std::string_view text, const char *caption, UINT style, const std::string &owner);
 json viewer(std::string_view path, const std::string &owner, bool bitmap);
 
+// What a message box window shows (`record boxes`): its caption, its text
+// (the texts of its visible static controls, one line each), the labels of
+// its visible buttons in the order of its windows, and the label of the
+// button that has the focus ("" for none).
+struct Box {
+    std::string caption, text;
+    std::vector<std::string> buttons;
+    std::string focus;
+};
+Box read_box(HWND box);
+json box(const Box &b);
+json box_closed(INT result);
+// A key that the script's `answer` pressed in a message box.
+json answer(const std::string &key);
+
 struct Edit {
     std::string text;
     bool readonly = false;

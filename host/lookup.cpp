@@ -5,6 +5,7 @@
 #include "names.h"
 #include "script.h"
 #include "systems.h"
+#include "index_format.h"
 #include "title_index.h"
 #include "visible.h"
 
@@ -503,12 +504,16 @@ int run_lookup(const LookupOptions &options)
             incomplete = true;
         }
     }
-    if (options.json)
-        print_json(options, *all);
-    else
-        print_table(*all);
-    if (!found)
-        hint_miss(options);
+    // The hints read every key of every body system, which a script that
+    // asks only whether the keyword is there need not wait for.
+    if (!options.quiet) {
+        if (options.json)
+            print_json(options, *all);
+        else
+            print_table(*all);
+        if (!found)
+            hint_miss(options);
+    }
     return incomplete ? kIncomplete : found ? kFound : kNotFound;
 }
 

@@ -21,6 +21,7 @@ struct LookupOptions {
     std::vector<int> systems;          // the body systems to look in, 1 to 5
     Word keyword;                      // checked (check_word)
     bool json = false;                 // one JSON document instead of a table
+    bool quiet = false;                // nothing on standard output, no hints after a miss
     std::filesystem::path module_dir;  // where quorvel.so and bitvue.so are
 };
 

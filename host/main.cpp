@@ -4,7 +4,7 @@
 //                                                  the interactive book
 //   quorvel run SCRIPT [--transcript FILE] [--screens DIR [--scale N]]
 //                                                  a scripted session
-//   quorvel lookup [--title DIR] [--system N|NAME|all] [--json] KEYWORD
+//   quorvel lookup [--title DIR] [--system N|NAME|all] [--json | --quiet] KEYWORD
 //                                                  the hits, printed
 //   quorvel index [--title DIR] [--system N|NAME|all] [PREFIX]
 //                                                  the keys, one a line
@@ -55,6 +55,7 @@ struct Given {
     // The command's own
     quorvel::BookOptions book;
     bool json = false;
+    bool quiet = false;
     std::string script, transcript, screens;
     int scale = 1;
     std::string check_prefix = "E:\\INDEX\\";
@@ -169,7 +170,7 @@ int run_book(Given &g)
     g.book.module_dir = g.modules;
     g.book.system = g.systems.empty() ? quorvel::kDefaultSystem : g.systems.front();
     if (g.text_given)
-        g.book.keyword = g.word.utf8;
+        g.book.keyword = g.word.ansi;
     return quorvel::run_book(g.book);
 }
 
@@ -203,16 +204,23 @@ void declare_lookup(CLI::App &app, Given &g)
     add_systems(app, g, true, "the body systems to look in (default: all)");
     add_title(app, g);
     app.add_flag("--json", g.json, "one JSON document instead of a table");
+    app.add_flag("-q,--quiet", g.quiet,
+                 "print no hits and no hints after a miss: the exit status alone tells");
     add_word(app, g, "keyword", "the keyword (UTF-8; in quotes when of several words)")->required();
 }
 
 int run_lookup(Given &g)
 {
+    if (g.json && g.quiet) {
+        std::cerr << "quorvel: --json and --quiet do not go together\n";
+        return 2;
+    }
     quorvel::LookupOptions o;
     o.title = g.title;
     o.systems = g.systems;
     o.keyword = g.word;
     o.json = g.json;
+    o.quiet = g.quiet;
     o.module_dir = g.modules;
     return quorvel::run_lookup(o);
 }

@@ -163,6 +163,10 @@ bool read_call(Command &c, const Args &a)
 
 bool read_entry(Command &c, const Args &a)
 {
+    if (a[0] == "below") {
+        c.below = true;
+        return true;
+    }
     c.number = number(a[0], 0, 32767, "the list entry");
     return true;
 }
@@ -176,12 +180,45 @@ bool read_control(Command &c, const Args &a)
 bool read_key(Command &c, const Args &a)
 {
     c.name = a[0];
+    const size_t alt = sizeof(kAltPrefix) - 1;
+    if (c.name.size() == alt + 1 && c.name.compare(0, alt, kAltPrefix) == 0) {
+        unsigned char ch = static_cast<unsigned char>(c.name[alt]);
+        if (!std::isalnum(ch)) {
+            throw LineError{"Alt goes with a letter or a digit, not \"" + c.name + "\""};
+        }
+        c.name[alt] = static_cast<char>(std::tolower(ch));
+        return true;
+    }
     if (!find_named(kKeyNames, c.name)) {
         std::string ch = ansi(c.name, "the key");
         if (ch.size() != 1) {
             throw LineError{"unknown key \"" + c.name + "\""};
         }
         c.name = ch;
+    }
+    return true;
+}
+
+bool read_point(Command &c, const Args &a)
+{
+    c.number = number(a[0], 0, 65535, "the control id");
+    c.x = number(a[1], -32768, 32767, "x");
+    c.y = number(a[2], -32768, 32767, "y");
+    return true;
+}
+
+bool read_box(Command &c, const Args &a)
+{
+    errno = 0;
+    char *end = nullptr;
+    unsigned long style = std::strtoul(a[0].c_str(), &end, 0);
+    if (a[0].empty() || *end != '\0' || errno == ERANGE || style > 0xFFFF || a[0][0] == '-') {
+        throw LineError{"the style must be a number from 0 to 0xFFFF, not \"" + a[0] + "\""};
+    }
+    c.number = static_cast<long>(style);
+    c.box_text = ansi(a[1], "the text");
+    if (a.size() > 2) {
+        c.box_caption = ansi(a[2], "the caption");
     }
     return true;
 }
@@ -198,6 +235,9 @@ constexpr Shape kCall{3, 3, read_call};
 constexpr Shape kEntry{1, 1, read_entry};
 constexpr Shape kControl{1, 1, read_control};
 constexpr Shape kKey{1, 1, read_key};
+constexpr Shape kPoint{3, 3, read_point};
+constexpr Shape kBoxesWord{1, 1, [](Command &, const Args &a) { return a[0] == "boxes"; }};
+constexpr Shape kBox{2, 3, read_box};
 
 struct CommandForm {
     const char *name;   // a word, or two for the commands of a group ("fail open")
@@ -220,9 +260,14 @@ const CommandForm kCommands[] = {
     {"fail register", "fail register", Command::FailRegister, kNothing},
     {"edit-limit", "edit-limit N", Command::EditLimit, kLimit},
     {"heal", "heal", Command::Heal, kNothing},
+    {"answer", "answer KEY", Command::Answer, kKey},
+    {"record", "record boxes", Command::RecordBoxes, kBoxesWord},
+    {"messagebox", "messagebox STYLE TEXT [CAPTION]", Command::BookBox, kBox},
     {"call", "call SYSTEM KEYWORD PREFIX", Command::Call, kCall},
-    {"select", "select N", Command::Select, kEntry},
-    {"dblclick", "dblclick N", Command::DblClick, kEntry},
+    {"select", "select N|below", Command::Select, kEntry},
+    {"dblclick", "dblclick N|below", Command::DblClick, kEntry},
+    {"click-at", "click-at ID X Y", Command::ClickAt, kPoint},
+    {"dblclick-at", "dblclick-at ID X Y", Command::DblClickAt, kPoint},
     {"click", "click ID", Command::Click, kControl},
     {"key", "key NAME", Command::Key, kKey},
     {"popup click", "popup click|close", Command::PopupClick, kNothing},

@@ -29,6 +29,10 @@ struct Command {
         FailRegister,
         EditLimit,
         Heal,
+        // message boxes
+        Answer,
+        RecordBoxes,
+        BookBox,
         // the book's call
         Call,
         // the user's actions, played inside the call's dialog
@@ -38,6 +42,8 @@ struct Command {
         Key,
         PopupClick,
         PopupClose,
+        ClickAt,
+        DblClickAt,
     };
     Kind kind = Bad;
     int line = 0;
@@ -45,13 +51,18 @@ struct Command {
     std::string error;  // Bad: the reason
     char drive = 0;     // Mount
     std::string path;   // Mount: the folder; FailOpen, FailRead: the DOS path (code page 1252)
-    std::string name;   // FailClass: the class; Key: the key name; FailAlloc, FailFree: the
-                        // module, empty for any
+    std::string name;   // FailClass: the class; Key, Answer: the key name (as key_press reads
+                        // it); FailAlloc, FailFree: the module, empty for any
     long number = 0;    // Load (heap, when has_number), FailRead, EditLimit, Call (system),
-                        // Select, DblClick, Click
+                        // Select, DblClick, Click, ClickAt, DblClickAt (the control, 0 for
+                        // the dialog), BookBox (the style)
     bool has_number = false;
-    std::string keyword;  // Call, code page 1252
-    std::string prefix;   // Call, code page 1252
+    bool below = false;    // Select, DblClick: below the list's last entry instead of entry N
+    long x = 0, y = 0;     // ClickAt, DblClickAt: the point, in the control's client coordinates
+    std::string box_text;  // BookBox, code page 1252
+    std::optional<std::string> box_caption;  // BookBox, code page 1252; none: a null caption
+    std::string keyword;                     // Call, code page 1252
+    std::string prefix;                      // Call, code page 1252
 
     bool is_action() const { return kind >= Select; }
 };

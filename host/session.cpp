@@ -111,7 +111,14 @@ void Session::idle()
         win16::probe::info(win16::probe::modal()).is_message_box) {
         write_screens("box");
     }
-    if (hands_.answer_message_box()) {
+    if (HWND modal = win16::probe::modal(); modal && win16::probe::info(modal).is_message_box) {
+        transcript_.box_shown(modal);
+    }
+    std::string answered;
+    if (hands_.answer_message_box(answered)) {
+        if (!answered.empty()) {
+            transcript_.answer(answered);
+        }
         return;
     }
     HWND dialog = transcript_.dialog();
@@ -264,6 +271,16 @@ int Session::setup(const Command &c)
         return free(c);
     case Command::Call:
         return call(c);
+    case Command::Answer:
+        hands_.answer_next_box(c.name);
+        return 0;
+    case Command::RecordBoxes:
+        transcript_.record_boxes();
+        return 0;
+    case Command::BookBox:
+        MessageBox(book_.window, c.box_text.c_str(),
+                   c.box_caption ? c.box_caption->c_str() : nullptr, static_cast<UINT>(c.number));
+        return 0;
     default:
         for (const auto &fault : kFaults) {
             if (fault.kind == c.kind) {

@@ -2,6 +2,8 @@
 // line takes them.
 #pragma once
 
+#include "title_index.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +13,7 @@ namespace quorvel {
 
 inline constexpr const char *kSystemNames[] = {"digestive", "musculoskeletal", "nervous",
                                                "respiratory", "urinary"};
-inline constexpr int kSystemCount = 5;
+inline constexpr int kSystemCount = index::kBodySystems;
 inline constexpr int kDefaultSystem = 3;  // nervous, where the book opens
 
 // "Nervous" for 3.

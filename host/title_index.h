@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "quorvel.h"
+#include "index_format.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -102,6 +102,22 @@ void Transcript::message_box(std::string_view text, const char *caption, UINT st
     emit(events::message_box(text, caption, style, role(owner)));
 }
 
+void Transcript::message_box_closed(INT result)
+{
+    recorded_box_ = 0;
+    if (record_boxes_) {
+        emit(events::box_closed(result));
+    }
+}
+
+void Transcript::box_shown(HWND box)
+{
+    if (record_boxes_ && box != recorded_box_) {
+        recorded_box_ = box;
+        emit(events::box(events::read_box(box)));
+    }
+}
+
 void Transcript::beep(UINT type)
 {
     emit({{"event", "beep"}, {"type", type}});

@@ -31,6 +31,7 @@ public:
     // ---- the journal ----
     void file_open(std::string_view path, std::string_view mode, bool ok) override;
     void message_box(std::string_view text, const char *caption, UINT style, HWND owner) override;
+    void message_box_closed(INT result) override;
     void beep(UINT type) override;
     void cursor(HCURSOR cursor) override;
     void libmain(HINSTANCE module, INT result) override;
@@ -58,6 +59,12 @@ public:
     // The script is wrong at `line`: the error is the last line written.
     void error(int line, const std::string &message);
 
+    // `record boxes`: each message box's window as it shows, once, and its
+    // answer.
+    void record_boxes() { record_boxes_ = true; }
+    void box_shown(HWND box);
+    void answer(const std::string &key) { emit(events::answer(key)); }
+
     HWND dialog() const { return dialog_; }  // the hit list dialog while it exists
     bool stopped() const { return out_.stopped(); }
     bool lost() const { return out_.lost(); }  // a line could not be written
@@ -71,6 +78,8 @@ private:
     HCURSOR arrow_ = 0, wait_ = 0;
     std::optional<INT> libmain_, wep_;  // QUORVEL's, not yet written
     HWND dialog_ = 0;
+    bool record_boxes_ = false;
+    HWND recorded_box_ = 0;        // the box whose window was last recorded
     std::string after_;            // the action the next dialog event follows
     std::set<HWND> popups_;        // glossary popups that exist
     std::set<HWND> shown_popups_;  // popups shown since their creation

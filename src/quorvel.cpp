@@ -276,9 +276,11 @@ static void showKind(HWND hDlg, INT idKind)
     CheckRadioButton(hDlg, IDC_ARTICLES, IDC_ILLUSTRATIONS, idKind);
 }
 
-/* OK, or a double-click in the list.  Returns FALSE when nothing is
-   selected, or when the article table cannot be read: the dialog then
-   stays open, as it was. */
+/* OK, or a double-click in the list.  An article ends the dialog with its
+   page id; an illustration is shown, and the dialog stays open.  With
+   nothing selected the dialog ends with 0, as Cancel ends it, and FALSE is
+   returned; FALSE too when the article table cannot be read, the dialog
+   then staying open. */
 static BOOL chooseHit(HWND hDlg)
 {
     WORD dwIndex;

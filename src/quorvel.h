@@ -1,11 +1,13 @@
 /*
  * quorvel.h - the QUORVEL module's shared declarations: the module-global
- * state, the two record types of the hit tables, the place of a reader in
- * its lines, and the routines that the units call across.
+ * state, the place of a reader in its lines, and the routines that the
+ * units call across.  What others see of the module as well comes from the
+ * two headers below: its resources and texts (quorvel_res.h), and its index
+ * files' names, records and limits (index_format.h).
  *
  * Everything here has C linkage: the loader finds the exports and the
- * import by their symbols, and the book stand-in and the tests look at the
- * module's state the same way.
+ * import by their symbols, and the module's own unit tests look at its
+ * state the same way.
  */
 #ifndef QUORVEL_H
 #define QUORVEL_H
@@ -13,78 +15,8 @@
 #include <stdio.h>
 #include <windows.h>
 
-#define MAXIDS 500       /* ids of one kind that a lookup keeps */
-#define KWORDSIZE 50     /* the keyword, as the book passed it */
-#define PATHSIZE 50      /* each index file's path */
-#define GLOSSSIZE 1024   /* a glossary definition */
-#define LNKLINESIZE 1024 /* a link or glossary file's line buffer */
-#define MAPLINESIZE 200  /* a map file's line buffer */
-#define BMPPATHSIZE 80   /* a bitmap's path, as the viewer is given it */
-
-/* The index files: for each body system (1 to 5, in this order) its article,
-   illustration and glossary link files; then the two map files that serve
-   them all, and the bitmap of an illustration from the title's root folder,
-   the first four of its id's seven digits and the seven digits. */
-#define NBODYSYSTEMS 5
-#define LNK_TEXT 0
-#define LNK_IMAGE 1
-#define LNK_GLOSSARY 2
-#define SZ_LINKFILES                                                                    \
-    {                                                                                   \
-        {"dtxt.lnk", "dimg.lnk", "dgls.lnk"}, {"mtxt.lnk", "mimg.lnk", "mgls.lnk"},     \
-            {"ntxt.lnk", "nimg.lnk", "ngls.lnk"}, {"rtxt.lnk", "rimg.lnk", "rgls.lnk"}, \
-            {"utxt.lnk", "uimg.lnk", "ugls.lnk"},                                       \
-    }
-#define SZ_TEXTMAPFILE "mapfile"
-#define SZ_IMAGEMAPFILE "imgtit.map"
-#define SZ_BITMAPPATH "%s\\dp\\%s\\%s.bmp"
-
-/* The marks that a title of either map file may begin with: the record
-   keeps the byte, and the hit list leaves it out. */
-#define TITLEMARK1 0x82
-#define TITLEMARK2 0x83
-
-/* The texts of the module's message boxes. */
-#define SZ_MODULECAPTION "Quorvel version .6"
-#define SZ_NOLINKFILE "Cannot open linkFile"
-#define SZ_BADLINKTYPE "Unrecognized parameter for linkFile type"
-#define SZ_NOTEXTMAP "Cannot open text mapfile"
-#define SZ_BADPAGEID "Invalid PageID"
-#define SZ_NOIMAGEMAP "Cannot open image mapfile"
-#define SZ_BADBODYSYSTEM "Unrecognized bodySytem passed from Toolbook"
-#define SZ_FREEMEMORY "Free Memory Error"
-#define SZ_ALLOCTEXT "Memory Allocation Error -- 1"
-#define SZ_ALLOCIMAGE "Memory Allocation Error -- 2"
-#define SZ_NOPOPUP "Creation of popUp window failed"
-#define SZ_NOCHILD "Creation of child window failed"
-#define SZ_OUTOFMEMORY "Out of memory"
-
-/* Dialog template and control ids of the hit list dialog. */
-#define DLG_HITLIST 100
-#define IDC_HITCOUNT 102
-#define IDC_HITLIST 104
-#define IDC_GLOSSARY 106
-#define IDC_TOPIC 107
-#define IDC_QUORVELICON 108
-#define IDC_ARTICLES 109
-#define IDC_ILLUSTRATIONS 110
-#define IDC_GLOSSTEXT 401 /* the glossary popup's text control */
-#define IDC_STATIC (-1)   /* a label that nothing addresses */
-
-/* An id or a page id: 16 bits and signed, as the index files and the book
-   mean it, whatever the width of INT. */
-typedef short IDNUM;
-
-/* One article hit: 152 bytes. */
-typedef struct tagTSTRUCT {
-    IDNUM pageId;
-    char title[150];
-} TSTRUCT;
-
-/* One illustration hit: 75 bytes. */
-typedef struct tagISTRUCT {
-    char title[75];
-} ISTRUCT;
+#include "quorvel_res.h"
+#include "index_format.h"
 
 /*
  * Where a reader stands in the lines of its stream (lines.cpp).  A line

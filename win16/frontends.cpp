@@ -2,7 +2,7 @@
 #include <win16/frontends.h>
 #include <win16/tty.h>
 
-#include "window.h"
+#include "window_library.h"
 
 #include <cstdlib>
 #include <filesystem>

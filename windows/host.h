@@ -18,14 +18,15 @@ extern "C" {
 
 typedef struct tagQVHOST {
     /* Faults, each as the session scripts name it.  `module` is the name
-       of the module that calls ("QUORVEL", "BITVUE"). */
+       of the module that calls ("QUORVEL", "BITVUE").  A window class's
+       fault is the player's own: its CBT hook refuses the window, whoever
+       makes it. */
     BOOL (*take_alloc)(const char *module);
     BOOL (*take_free)(const char *module);
     BOOL (*take_lock)(void);
     BOOL (*open_fails)(const char *path);
     int (*read_limit)(const char *path); /* line reads allowed; -1: any */
     BOOL (*take_rewind)(void);
-    BOOL (*take_window)(const char *class_name);
     BOOL (*take_register)(void);
     long (*edit_limit)(void); /* -1: none */
 
@@ -40,7 +41,7 @@ typedef struct tagQVHOST {
     void (*wep)(const char *module, INT result);
     void (*file_open)(const char *module, const char *path, const char *mode, BOOL ok);
     void (*message_box)(const char *text, const char *caption, UINT style, HWND owner);
-    void (*message_box_done)(void);
+    void (*message_box_done)(INT result);
     void (*beep)(UINT type);
     void (*cursor)(const char *module, HCURSOR cursor);
     void (*window_created)(HWND hwnd);

@@ -8,6 +8,7 @@
 #include "events.h"
 #include "host.h"
 #include "names.h"
+#include "points.h"
 #include "script.h"
 
 #include <win16/cp1252.h>
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -137,7 +139,8 @@ public:
     }
     bool busy();                 // input given is not yet taken
     void taken(const MSG &msg);  // the thread took this message from its queue
-    void key(WORD vk, bool shift = false);
+    void key(WORD vk, bool shift = false, bool alt = false);
+    void press(const std::string &name);  // a key as a script names it
     void type(char c);
     void click(POINT p, int times = 1);
     void post(HWND hwnd, UINT msg, WPARAM wParam);
@@ -187,19 +190,30 @@ void Hands::expect(std::vector<UINT> messages, std::optional<WPARAM> wparam)
     pending_.active = true;
 }
 
-void Hands::key(WORD vk, bool shift)
+void Hands::key(WORD vk, bool shift, bool alt)
 {
     std::vector<INPUT> in;
-    if (shift) {
-        in.push_back(key_input(VK_SHIFT, false));
+    const WORD held = shift ? VK_SHIFT : alt ? VK_MENU : 0;
+    if (held) {
+        in.push_back(key_input(held, false));
     }
     in.push_back(key_input(vk, false));
     in.push_back(key_input(vk, true));
-    if (shift) {
-        in.push_back(key_input(VK_SHIFT, true));
+    if (held) {
+        in.push_back(key_input(held, true));
     }
-    expect({WM_KEYUP, WM_SYSKEYUP}, shift ? VK_SHIFT : vk);
+    expect({WM_KEYUP, WM_SYSKEYUP}, held ? held : vk);
     send(in);
+}
+
+void Hands::press(const std::string &name)
+{
+    KeyPress k = key_press(name);
+    if (k.vk) {
+        key(k.vk, k.shift, k.alt);
+    } else {
+        type(k.ch);
+    }
 }
 
 void Hands::type(char c)
@@ -270,6 +284,14 @@ std::string Hands::play(HWND dialog, const Command &c)
         if (!list) {
             return "the dialog has no list";
         }
+        if (c.below) {
+            POINT p{};
+            std::string error = below_last_entry(dialog, p);
+            if (error.empty()) {
+                click(p, c.kind == Command::DblClick ? 2 : 1);
+            }
+            return error;
+        }
         LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
         if (c.number >= count) {
             return "the list has no entry " + std::to_string(c.number) + " (it holds " +
@@ -297,12 +319,19 @@ std::string Hands::play(HWND dialog, const Command &c)
         click(click_point(dialog, r));
         return "";
     }
-    case Command::Key:
-        if (const KeyName *k = find_named(kKeyNames, c.name)) {
-            key(k->vk, k->shift);
-        } else {
-            type(c.name[0]);
+    case Command::ClickAt:
+    case Command::DblClickAt: {
+        HWND control = c.number ? GetDlgItem(dialog, static_cast<int>(c.number)) : dialog;
+        if (!control) {
+            return "the dialog has no control " + std::to_string(c.number);
         }
+        POINT p{c.x, c.y};
+        ClientToScreen(control, &p);
+        click(p, c.kind == Command::DblClickAt ? 2 : 1);
+        return "";
+    }
+    case Command::Key:
+        press(c.name);
         return "";
     case Command::PopupClick:
     case Command::PopupClose: {
@@ -380,7 +409,8 @@ public:
     void wep(const std::string &module, INT result);
     void file_open(const std::string &module, const char *path, const char *mode, bool ok);
     void message_box(const char *text, const char *caption, UINT style, HWND owner);
-    void message_box_done() { --message_boxes_; }
+    void message_box_done(INT result);
+    void book_box(const Command &c);
     void beep(UINT type) { emit({{"event", "beep"}, {"type", type}}); }
     void cursor(const std::string &module, HCURSOR cursor);
     void window_created(HWND hwnd);
@@ -439,7 +469,10 @@ private:
     bool dialog_pending_ = false;  // DialogBox called, its window not yet made
     LPCSTR template_ = nullptr;
     std::string after_;
-    int message_boxes_ = 0;  // open, innermost last
+    int message_boxes_ = 0;            // open, innermost last
+    bool record_boxes_ = false;        // `record boxes`
+    HWND recorded_box_ = 0;            // the box whose window was last recorded
+    std::deque<std::string> answers_;  // `answer`: keys for the next boxes, in order
     std::set<HWND> popups_, shown_popups_;
     std::map<HWND, DWORD> popup_styles_;
     HWND viewer_ = 0, viewer_owner_ = 0;
@@ -596,6 +629,24 @@ void Session::message_box(const char *text, const char *caption, UINT style, HWN
     ++message_boxes_;
 }
 
+void Session::message_box_done(INT result)
+{
+    --message_boxes_;
+    recorded_box_ = 0;
+    if (record_boxes_) {
+        emit(events::box_closed(result));
+    }
+}
+
+// `messagebox`: the book shows a box of its own.
+void Session::book_box(const Command &c)
+{
+    const char *caption = c.box_caption ? c.box_caption->c_str() : nullptr;
+    const UINT style = static_cast<UINT>(c.number);
+    message_box(c.box_text.c_str(), caption, style, book_);
+    message_box_done(MessageBoxA(book_, c.box_text.c_str(), caption, style));
+}
+
 void Session::cursor(const std::string &module, HCURSOR cursor)
 {
     if (!module_ || !same_name(module, kModuleName)) {
@@ -734,7 +785,20 @@ void Session::idle()
         return;
     }
     if (message_boxes_ > 0) {
-        hands_.key(VK_RETURN);
+        HWND box = GetActiveWindow();
+        if (record_boxes_ && box && box != recorded_box_ && box != dialog_ &&
+            class_of(box) == "#32770") {
+            recorded_box_ = box;
+            emit(events::box(events::read_box(box)));
+        }
+        if (answers_.empty()) {
+            hands_.key(VK_RETURN);
+            return;
+        }
+        std::string key = answers_.front();
+        answers_.pop_front();
+        emit(events::answer(key));
+        hands_.press(key);
         return;
     }
     if (!dialog_ || !IsWindowVisible(dialog_) || !IsWindowEnabled(dialog_)) {
@@ -967,6 +1031,15 @@ int Session::setup(const Command &c)
     case Command::Heal:
         heal();
         break;
+    case Command::Answer:
+        answers_.push_back(c.name);
+        break;
+    case Command::RecordBoxes:
+        record_boxes_ = true;
+        break;
+    case Command::BookBox:
+        book_box(c);
+        break;
     default:
         break;
     }
@@ -984,7 +1057,13 @@ LRESULT CALLBACK getmessage_hook(int code, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK cbt_hook(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_CREATEWND && g_session) {
-        g_session->window_creating(reinterpret_cast<HWND>(wParam));
+        HWND hwnd = reinterpret_cast<HWND>(wParam);
+        // `fail class`: whoever makes the window (the module, the dialog
+        // manager for a template's controls, MessageBox), it is refused.
+        if (g_session->take_window(class_of(hwnd))) {
+            return 1;
+        }
+        g_session->window_creating(hwnd);
     }
     return CallNextHookEx(0, code, wParam, lParam);
 }
@@ -1071,7 +1150,6 @@ extern "C" __declspec(dllexport) const QVHOST qvHost = {
     [](const char *p) -> BOOL { return g_session && g_session->open_fails(str(p)); },
     [](const char *p) { return g_session ? g_session->read_limit(str(p)) : -1; },
     []() -> BOOL { return g_session && g_session->take_rewind(); },
-    [](const char *c) -> BOOL { return g_session && g_session->take_window(str(c)); },
     []() -> BOOL { return g_session && g_session->take_register(); },
     []() { return g_session ? g_session->edit_limit() : -1L; },
     quorvel::host_file_name,
@@ -1096,9 +1174,9 @@ extern "C" __declspec(dllexport) const QVHOST qvHost = {
         if (g_session)
             g_session->message_box(text, caption, style, owner);
     },
-    []() {
+    [](INT result) {
         if (g_session)
-            g_session->message_box_done();
+            g_session->message_box_done(result);
     },
     [](UINT type) {
         if (g_session)

@@ -70,7 +70,7 @@ INT WINAPI qvMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
         g_host->message_box(text, caption, style, owner);
     INT result = MessageBoxA(owner, text, caption, style);
     if (g_host)
-        g_host->message_box_done();
+        g_host->message_box_done(result);
     return result;
 }
 
@@ -119,8 +119,6 @@ ATOM WINAPI qvRegisterClass(const WNDCLASSA *wc)
 HWND WINAPI qvCreateWindow(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int cx,
                            int cy, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
-    if (g_host && !IS_INTRESOURCE(class_name) && g_host->take_window(class_name))
-        return nullptr;
     HWND hwnd =
         CreateWindowExA(0, class_name, title, style, x, y, cx, cy, parent, menu, instance, param);
     if (hwnd && g_host)

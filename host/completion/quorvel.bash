@@ -40,7 +40,7 @@ _quorvel()
         case $command in
         "") opts="$opts --ui --scale" ;;
         run) opts="--help --transcript --screens --scale" ;;
-        lookup) opts="$opts --json" ;;
+        lookup) opts="$opts --json --quiet" ;;
         check) opts="--help --prefix --json" ;;
         build) opts="--help --bitmaps" ;;
         web) opts="--help --title" ;;

@@ -1,4 +1,4 @@
-// A module unit that reaches for the layer's host interfaces: it must not
+// A module unit that reaches for the layer's embedding interface: it must not
 // compile.
 #include <windows.h>
 #include <win16/loader.h>

@@ -159,11 +159,12 @@ TEST_F(ControlTest, ListBoxWithoutSelectionStartsAtTheCaret)
         int selection;
     };
     const Case cases[] = {
-        {-1, WM_KEYDOWN, VK_END, 0}, {-1, WM_KEYDOWN, VK_HOME, 0}, {-1, WM_KEYDOWN, VK_NEXT, 0},
-        {-1, WM_KEYDOWN, VK_UP, 0},  {-1, WM_CHAR, 'b', 1},        {-1, WM_CHAR, 'a', 0},
-        {-1, WM_CHAR, 'z', LB_ERR},  {5, WM_KEYDOWN, VK_END, 5},   {5, WM_KEYDOWN, VK_PRIOR, 5},
-        {5, WM_CHAR, 'f', 6},        {5, WM_CHAR, 'e', 5},         {5, WM_CHAR, 'b', 1},
-        {1, WM_CHAR, 'b', 2},        {2, WM_CHAR, 'B', 1},
+        {-1, WM_KEYDOWN, VK_END, 0},  {-1, WM_KEYDOWN, VK_HOME, 0}, {-1, WM_KEYDOWN, VK_NEXT, 0},
+        {-1, WM_KEYDOWN, VK_UP, 0},   {-1, WM_CHAR, 'b', 1},        {-1, WM_CHAR, 'a', 0},
+        {-1, WM_CHAR, 'z', LB_ERR},   {5, WM_KEYDOWN, VK_END, 5},   {5, WM_KEYDOWN, VK_PRIOR, 5},
+        {5, WM_CHAR, 'f', 6},         {5, WM_CHAR, 'e', 5},         {5, WM_CHAR, 'b', 1},
+        {1, WM_CHAR, 'b', 2},         {2, WM_CHAR, 'B', 1},         {-1, WM_KEYDOWN, VK_SPACE, 0},
+        {5, WM_KEYDOWN, VK_SPACE, 5},
     };
     for (const Case &c : cases) {
         HWND list = fill(make("ListBox", LBS_NOTIFY | WS_VSCROLL, 100, 80));
@@ -189,6 +190,12 @@ TEST_F(ControlTest, ListBoxWithoutSelectionStartsAtTheCaret)
     SendMessage(list, WM_KEYDOWN, VK_END, 0);
     SendMessage(list, WM_KEYDOWN, VK_END, 0);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 7);
+    // ... and Space keeps the selection where it is.
+    SendMessage(list, WM_KEYDOWN, VK_HOME, 0);
+    notes.clear();
+    SendMessage(list, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(notes, std::vector<WORD>{});
 }
 
 TEST_F(ControlTest, ListBoxClickSelectsAndDoubleClickNotifies)

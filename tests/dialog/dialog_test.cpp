@@ -211,6 +211,53 @@ TEST_F(DialogTest, TabReachesTheCheckedRadioButton)
     }
 }
 
+// The arrow keys walk a group round: from its last control on to the
+// dialog's first and on to the control before the next WS_GROUP one (the
+// hit list's group runs from the hit count over Glossary, the radio
+// buttons, the list and the buttons to the icon), statics included; an
+// auto radio button reached is clicked only when it is not checked yet.
+TEST_F(DialogTest, ArrowsGoRoundTheGroup)
+{
+    struct Step {
+        INT from;  // given the focus first; 0: where the last step left it
+        WORD vk;
+        INT focus;
+    };
+    const Step steps[] = {
+        {kIllustrations, VK_DOWN, kList},
+        {IDCANCEL, VK_DOWN, IDOK},
+        {0, VK_RIGHT, kIcon},
+        {0, VK_DOWN, kCount},
+        {0, VK_UP, kIcon},
+        {kGlossary, VK_UP, kCount},
+        {kGlossary, VK_DOWN, kArticles},
+        {0, VK_LEFT, kGlossary},
+        {0, VK_DOWN, kArticles},
+    };
+    std::vector<INT> seen;
+    for (const Step &s : steps) {
+        if (s.from) {
+            then([&, s] { SetFocus(GetDlgItem(probe::modal(), s.from)); });
+        }
+        then([&, s] { fe.key(s.vk); });
+        then([&] { seen.push_back(GetDlgCtrlID(probe::focus())); });
+    }
+    g_commands.clear();
+    g_handler = [](HWND dlg, UINT msg, WPARAM, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_INITDIALOG)
+            CheckRadioButton(dlg, kArticles, kIllustrations, kArticles);
+        return std::nullopt;
+    };
+    run(kHitList);
+    std::vector<INT> expected;
+    for (const Step &s : steps)
+        expected.push_back(s.focus);
+    EXPECT_EQ(seen, expected);
+    // Articles was checked from the start: reaching it twice clicked nothing.
+    for (const Command &c : button_commands())
+        EXPECT_NE(c.id, kArticles);
+}
+
 TEST_F(DialogTest, KeysOfTheDialogSendTheirCommands)
 {
     struct Case {
@@ -457,6 +504,39 @@ TEST_F(DialogTest, DefaultLookFollowsTheFocusedPushButton)
     std::vector<std::vector<INT>> expected;
     for (const Step &s : steps)
         expected.push_back({s.focus, s.looks_default});
+    EXPECT_EQ(seen, expected);
+}
+
+// A dialog whose default push button is not OK: Enter on the list presses
+// that button, and it looks like the default whenever no other push button
+// has the focus.
+TEST_F(DialogTest, TheTemplatesDefaultButtonNeedNotBeOk)
+{
+    g_handler = [](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<BOOL> {
+        if (msg == WM_COMMAND)
+            return TRUE;  // each command is seen, none ends the dialog
+        return std::nullopt;
+    };
+    std::vector<std::vector<INT>> seen;  // the focus, then each button that looks default
+    auto look = [&] {
+        std::vector<INT> looks{GetDlgCtrlID(probe::focus())};
+        for (INT id : {INT(IDOK), INT(kApply), INT(IDCANCEL)})
+            if ((GetWindowLong(GetDlgItem(probe::modal(), id), GWL_STYLE) & 0x0F) ==
+                BS_DEFPUSHBUTTON)
+                looks.push_back(id);
+        seen.push_back(looks);
+    };
+    then(look);
+    then([&] { fe.key(VK_RETURN); });
+    for (int i = 0; i < 4; ++i) {
+        then([&] { fe.key(VK_TAB); });
+        then(look);
+    }
+    EXPECT_EQ(run(kApplyDefault), IDCANCEL);
+    EXPECT_EQ(button_commands(),
+              (std::vector<Command>{{kApply, BN_CLICKED}, {IDCANCEL, BN_CLICKED}}));
+    const std::vector<std::vector<INT>> expected = {
+        {kList, kApply}, {IDOK, IDOK}, {kApply, kApply}, {IDCANCEL, IDCANCEL}, {kList, kApply}};
     EXPECT_EQ(seen, expected);
 }
 

@@ -39,6 +39,14 @@ const win16::DialogItem kBadItems[] = {
     {"", 5, "NoSuchClass", kChild, 4, 20, 40, 12},
 };
 
+// The default push button is not OK.
+const win16::DialogItem kApplyItems[] = {
+    {"", kList, "ListBox", kChild | WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 4, 4, 120, 40},
+    {"OK", IDOK, "Button", kChild | WS_TABSTOP | BS_PUSHBUTTON, 4, 50, 36, 12},
+    {"Apply", kApply, "Button", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 44, 50, 36, 12},
+    {"Cancel", IDCANCEL, "Button", kChild | WS_TABSTOP | BS_PUSHBUTTON, 84, 50, 36, 12},
+};
+
 const win16::DialogTemplate kTemplates[] = {
     {nullptr, kHitList, 0x90C800C0, 6, 18, 244, 144, "Hit list", "Helv", 8, nullptr, nullptr,
      kHitItems, WORD(std::size(kHitItems))},
@@ -46,6 +54,8 @@ const win16::DialogTemplate kTemplates[] = {
      "Radios", nullptr, 0, nullptr, nullptr, kRadioItems, WORD(std::size(kRadioItems))},
     {"BADCONTROL", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 100, 40, "Bad", nullptr, 0,
      nullptr, nullptr, kBadItems, WORD(std::size(kBadItems))},
+    {nullptr, kApplyDefault, WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME, 10, 10, 128, 68,
+     "Apply", nullptr, 0, nullptr, nullptr, kApplyItems, WORD(std::size(kApplyItems))},
 };
 
 uint32_t g_icon_pixels[32 * 32];

@@ -20,9 +20,11 @@
 namespace dlgtest {
 
 enum : INT {
-    kHitList = 100,     // the look of the hit list: Helv 8, list, buttons, statics, radios
-    kRadios = 200,      // two groups of auto radio buttons, no font
-    kBadControl = 300,  // a control of a class that does not exist
+    kHitList = 100,       // the look of the hit list: Helv 8, list, buttons, statics, radios
+    kRadios = 200,        // two groups of auto radio buttons, no font
+    kBadControl = 300,    // a control of a class that does not exist
+    kApplyDefault = 400,  // a list, then OK, Apply (the default button) and Cancel
+    kApply = 401,
     kList = 104,
     kGlossary = 106,
     kTopic = 107,

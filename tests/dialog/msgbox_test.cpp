@@ -132,6 +132,19 @@ TEST_F(MessageBoxTest, TheUsersButtonIsTheAnswer)
          IDNO},
         {"Escape with a Cancel button", MB_OKCANCEL, [&](HWND) { fe.key(VK_ESCAPE); }, IDCANCEL},
         {"Escape on an OK box", MB_OK, [&](HWND) { fe.key(VK_ESCAPE); }, IDOK},
+        // The buttons' mnemonics, typed alone or with Alt, in either case.
+        {"Y on a Yes/No box", MB_YESNO, [&](HWND) { fe.type('y'); }, IDYES},
+        {"N on a Yes/No/Cancel box", MB_YESNOCANCEL, [&](HWND) { fe.type('N'); }, IDNO},
+        {"R", MB_ABORTRETRYIGNORE, [&](HWND) { fe.type('r'); }, IDRETRY},
+        {"I", MB_ABORTRETRYIGNORE, [&](HWND) { fe.type('i'); }, IDIGNORE},
+        {"Alt+A", MB_ABORTRETRYIGNORE, [&](HWND) { fe.key('A', false, true); }, IDABORT},
+        {"R on a Retry/Cancel box", MB_RETRYCANCEL | 0x0100, [&](HWND) { fe.type('r'); }, IDRETRY},
+        // Keys that a box takes no notice of, then one that answers.
+        {"Escape without Cancel", MB_YESNO, [&](HWND) { fe.key(VK_ESCAPE), fe.type('n'); }, IDNO},
+        {"Escape on Abort/Retry/Ignore", MB_ABORTRETRYIGNORE,
+         [&](HWND) { fe.key(VK_ESCAPE), fe.type('i'); }, IDIGNORE},
+        {"a letter that no button has", MB_OKCANCEL, [&](HWND) { fe.type('y'), fe.key(VK_RETURN); },
+         IDOK},
     };
     for (const Case &c : cases) {
         then([&] { c.act(probe::modal()); });
@@ -139,6 +152,37 @@ TEST_F(MessageBoxTest, TheUsersButtonIsTheAnswer)
         fresh_input();
         EXPECT_EQ(MessageBox(owner, "text", "caption", c.style), c.answer) << c.what;
         EXPECT_EQ(leftover(), 1u) << c.what << ": the box stayed open";
+    }
+}
+
+// The buttons hold their labels with the mnemonic marked, as a box shows
+// them (the "&" itself is not drawn).
+TEST_F(MessageBoxTest, ButtonsHoldTheirLabelsWithTheirMnemonics)
+{
+    struct Case {
+        UINT style;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {MB_OK, {"OK"}},
+        {MB_OKCANCEL, {"OK", "Cancel"}},
+        {MB_ABORTRETRYIGNORE, {"&Abort", "&Retry", "&Ignore"}},
+        {MB_YESNOCANCEL, {"&Yes", "&No", "Cancel"}},
+        {MB_YESNO, {"&Yes", "&No"}},
+        {MB_RETRYCANCEL, {"&Retry", "Cancel"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> labels;
+        then([&] {
+            for (INT id : button_ids(probe::modal())) {
+                char text[32];
+                GetWindowText(GetDlgItem(probe::modal(), id), text, sizeof(text));
+                labels.push_back(text);
+            }
+        });
+        fresh_input();
+        MessageBox(owner, "text", "caption", c.style);
+        EXPECT_EQ(labels, c.labels) << c.style;
     }
 }
 

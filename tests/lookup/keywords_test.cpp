@@ -1,6 +1,8 @@
 // The book's help in finding a keyword, from the title's own link files.
 #include "keywords.h"
 
+#include <win16/cp1252.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -169,6 +171,40 @@ TEST(Keywords, NearestKeysMatchWithoutAccents)
         EXPECT_LE(near.size(), 5u);
     }
     EXPECT_TRUE(quorvel::nearest_keys(keys, "xyzzyxyzzy").empty());
+}
+
+// Every letter with an accent that code page 1252 has, in both cases, is
+// found by its base letter, as the book matches what is typed: lowered,
+// then without its accent.  Each row's byte is also checked against the
+// code page, so the table cannot drift from it.
+TEST(Keywords, EveryAccentedLetterFoldsToItsBaseLetter)
+{
+    const struct {
+        unsigned char byte;
+        const char *utf8;
+        char base;
+    } letters[] = {
+        {0x8A, "Š", 's'}, {0x8E, "Ž", 'z'}, {0x9A, "š", 's'}, {0x9E, "ž", 'z'}, {0x9F, "Ÿ", 'y'},
+        {0xC0, "À", 'a'}, {0xC1, "Á", 'a'}, {0xC2, "Â", 'a'}, {0xC3, "Ã", 'a'}, {0xC4, "Ä", 'a'},
+        {0xC5, "Å", 'a'}, {0xC7, "Ç", 'c'}, {0xC8, "È", 'e'}, {0xC9, "É", 'e'}, {0xCA, "Ê", 'e'},
+        {0xCB, "Ë", 'e'}, {0xCC, "Ì", 'i'}, {0xCD, "Í", 'i'}, {0xCE, "Î", 'i'}, {0xCF, "Ï", 'i'},
+        {0xD1, "Ñ", 'n'}, {0xD2, "Ò", 'o'}, {0xD3, "Ó", 'o'}, {0xD4, "Ô", 'o'}, {0xD5, "Õ", 'o'},
+        {0xD6, "Ö", 'o'}, {0xD8, "Ø", 'o'}, {0xD9, "Ù", 'u'}, {0xDA, "Ú", 'u'}, {0xDB, "Û", 'u'},
+        {0xDC, "Ü", 'u'}, {0xDD, "Ý", 'y'}, {0xE0, "à", 'a'}, {0xE1, "á", 'a'}, {0xE2, "â", 'a'},
+        {0xE3, "ã", 'a'}, {0xE4, "ä", 'a'}, {0xE5, "å", 'a'}, {0xE7, "ç", 'c'}, {0xE8, "è", 'e'},
+        {0xE9, "é", 'e'}, {0xEA, "ê", 'e'}, {0xEB, "ë", 'e'}, {0xEC, "ì", 'i'}, {0xED, "í", 'i'},
+        {0xEE, "î", 'i'}, {0xEF, "ï", 'i'}, {0xF1, "ñ", 'n'}, {0xF2, "ò", 'o'}, {0xF3, "ó", 'o'},
+        {0xF4, "ô", 'o'}, {0xF5, "õ", 'o'}, {0xF6, "ö", 'o'}, {0xF8, "ø", 'o'}, {0xF9, "ù", 'u'},
+        {0xFA, "ú", 'u'}, {0xFB, "û", 'u'}, {0xFC, "ü", 'u'}, {0xFD, "ý", 'y'}, {0xFF, "ÿ", 'y'},
+    };
+    for (const auto &l : letters) {
+        const std::string ansi(1, static_cast<char>(l.byte));
+        SCOPED_TRACE(l.utf8);
+        EXPECT_EQ(win16::cp1252::to_utf8(ansi), l.utf8);
+        EXPECT_EQ(quorvel::without_accents(quorvel::typed_key(ansi)), std::string(1, l.base));
+        EXPECT_EQ(quorvel::without_accents(quorvel::typed_key("x" + ansi + "x")),
+                  "x" + std::string(1, l.base) + "x");
+    }
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ TEST(Lookup, ExitStatusAndMessages)
     } table[] = {
         {"lookup xyzzy", 1, "Urinary: nothing"},
         {"lookup --json xyzzy", 1, "\"articles\": []"},
+        {"lookup --json --quiet heart", 2, "quorvel: --json and --quiet do not go together"},
         {"lookup ''", 2, "quorvel: the keyword is empty"},
         {"lookup 0123456789012345678901234567890123456789012345678901", 2,
          "quorvel: the keyword is longer than 49 characters"},
@@ -128,6 +129,27 @@ TEST(Lookup, ExitStatusAndMessages)
         Outcome r = quorvel(c.args);
         EXPECT_EQ(r.status, c.status) << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
+// --quiet: the exit status alone, for a hit, a miss and a miss that the
+// hints would explain (the key is "pétrissage").
+TEST(Lookup, QuietSaysNothing)
+{
+    const struct {
+        const char *args;
+        int status;
+    } table[] = {
+        {"lookup -q 'heart & lungs'", 0},
+        {"lookup --quiet --system 3 'heart & lungs'", 1},
+        {"lookup --quiet xyzzy", 1},
+        {"lookup -q petrissage", 1},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.args);
+        Outcome r = quorvel(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
     }
 }
 
@@ -642,7 +664,8 @@ TEST(Lookup, TheTitlesNamesInAnyCase)
 namespace {
 
 // A bitmap that the title lacks is still an illustration of the keyword:
-// both outputs name where it would be and say that it is not there.
+// both outputs name where it would be and say that it is not there; while
+// it is there, they do not.
 TEST(Lookup, AMissingBitmapIsSaidInBothOutputs)
 {
     namespace fs = std::filesystem;
@@ -650,8 +673,11 @@ TEST(Lookup, AMissingBitmapIsSaidInBothOutputs)
     fs::remove_all(dir);
     fs::copy(QUORVEL_TITLE, dir, fs::copy_options::recursive);
     const fs::path bitmap = dir / "dp" / "0004" / "0004060.bmp";
-    fs::remove(bitmap);
     const std::string args = " --system 4 --title '" + dir.string() + "' 'heart & lungs'";
+    // While the bitmap is there, nothing is said of it.
+    Outcome whole = quorvel("lookup" + args);
+    EXPECT_NE(whole.out.find("\t" + bitmap.string() + "\n"), std::string::npos) << whole.out;
+    fs::remove(bitmap);
     Outcome plain = quorvel("lookup" + args);
     Outcome json = quorvel("lookup --json" + args);
     fs::remove_all(dir);

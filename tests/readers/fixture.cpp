@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "quorvel.h"
+#include "names.h"
 
 #include <win16/dos.h>
 #include <win16/faults.h>
@@ -8,6 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <type_traits>
+
+// The book calls the export through a type of its own: it must be the
+// module's.
+static_assert(std::is_same_v<decltype(&displayDialog), quorvel::DisplayDialogProc>);
 
 namespace readers_test {
 

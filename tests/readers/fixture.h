@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <win16/journal.h>
+#include <win16/probe.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace readers_test {
@@ -23,8 +25,34 @@ struct Box {
     HWND owner;
 };
 
+// A message box as the layer shows it: its caption, its text, the icon
+// that its icon control holds (0 for none) and its buttons' ids and texts.
+struct ShownBox {
+    std::string caption;
+    std::vector<std::string> texts;
+    HICON icon = 0;
+    std::vector<std::pair<INT, std::string>> buttons;
+};
+
 class RecordingJournal : public win16::Journal {
 public:
+    void window_shown(HWND hwnd, INT) override
+    {
+        const win16::probe::WindowInfo box = win16::probe::info(hwnd);
+        if (!box.is_message_box)
+            return;
+        ShownBox shown{box.text, {}, 0, {}};
+        for (HWND child : win16::probe::children(hwnd)) {
+            const win16::probe::WindowInfo c = win16::probe::info(child);
+            if (c.class_name == "Button")
+                shown.buttons.emplace_back(c.id, c.text);
+            else if ((c.style & 0x0F) == SS_ICON)
+                shown.icon = HICON(SendMessage(child, STM_GETICON, 0, 0));
+            else
+                shown.texts.push_back(c.text);
+        }
+        shown_boxes.push_back(shown);
+    }
     void file_open(std::string_view dos_path, std::string_view, bool) override
     {
         opens.emplace_back(dos_path);
@@ -37,6 +65,7 @@ public:
     }
     std::vector<std::string> opens;
     std::vector<Box> boxes;
+    std::vector<ShownBox> shown_boxes;
 };
 
 // The DOS paths that the fixture sets.

@@ -244,12 +244,17 @@ TEST_F(TitleFolder, MessageBoxRoutines)
     EXPECT_EQ(journal_.boxes[0].owner, HWND(5));
     journal_.boxes.clear();
 
+    // The warning box as the layer shows it, not the arguments it was
+    // asked for: the module's caption, the text, the exclamation icon and
+    // one OK button.
+    journal_.shown_boxes.clear();
     _Warning("Warning text");
-    ASSERT_EQ(journal_.boxes.size(), 1u);
-    EXPECT_EQ(journal_.boxes[0].text, "Warning text");
-    EXPECT_EQ(journal_.boxes[0].caption, std::optional<std::string>("Quorvel version .6"));
-    EXPECT_EQ(journal_.boxes[0].style, MB_ICONEXCLAMATION | MB_OK);
-    EXPECT_EQ(journal_.boxes[0].owner, 0);
+    ASSERT_EQ(journal_.shown_boxes.size(), 1u);
+    const ShownBox &box = journal_.shown_boxes[0];
+    EXPECT_EQ(box.caption, "Quorvel version .6");
+    EXPECT_EQ(box.texts, std::vector<std::string>{"Warning text"});
+    EXPECT_EQ(box.icon, LoadIcon(0, IDI_EXCLAMATION));
+    EXPECT_EQ(box.buttons, (std::vector<std::pair<INT, std::string>>{{IDOK, "OK"}}));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // keys, text, the mouse with its double click, closing the window.
 #include "fixture.h"
 
-#include "quorvel.h"
+#include "quorvel_res.h"
 
 #include <SDL2/SDL.h>
 
@@ -154,6 +154,29 @@ TEST_F(Input, TextWithoutAnAnsiByteComesAsUnmappable)
         {win16::InputEvent::Unmappable, 0x1F642},
     };
     EXPECT_EQ(got, want);
+}
+
+// The keys that the book takes with Ctrl held come as keys with Ctrl and no
+// character, as the terminal gives them.
+TEST_F(Input, KeysWithCtrlComeAsKeys)
+{
+    const struct {
+        SDL_Keycode sym;
+        WORD vk;
+    } table[] = {{SDLK_o, 'O'}, {SDLK_INSERT, VK_INSERT}};
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.vk);
+        push_key(c.sym, KMOD_LCTRL);
+        bool down = false, typed = false;
+        for (int i = 0; i < 100; ++i) {
+            const win16::InputEvent e = fe.next_event(false);
+            if (e.kind == win16::InputEvent::KeyDown && e.vk == c.vk && e.ctrl)
+                down = true;
+            typed = typed || e.kind == win16::InputEvent::Char;
+        }
+        EXPECT_TRUE(down);
+        EXPECT_FALSE(typed);
+    }
 }
 
 // A text copied goes to the desktop's clipboard as UTF-8.

@@ -3,7 +3,7 @@
 #include "fixture.h"
 
 #include "../common/arrows.h"
-#include "quorvel.h"
+#include "quorvel_res.h"
 
 #include <win16/probe.h>
 

@@ -67,6 +67,18 @@ TEST(Script, ShortFormsAndKeys)
         {"fail alloc QUORVEL", Command::FailAlloc, 0, "QUORVEL"},
         {"fail free bitvue", Command::FailFree, 0, "bitvue"},
         {"edit-limit 0", Command::EditLimit, 0, ""},
+        {"key left", Command::Key, 0, "left"},
+        {"key right", Command::Key, 0, "right"},
+        {"key alt-G", Command::Key, 0, "alt-g"},
+        {"key alt-1", Command::Key, 0, "alt-1"},
+        {"answer y", Command::Answer, 0, "y"},
+        {"answer escape", Command::Answer, 0, "escape"},
+        {"answer alt-n", Command::Answer, 0, "alt-n"},
+        {"record boxes", Command::RecordBoxes, 0, ""},
+        {"messagebox 0x24 \"Sure?\" Ask", Command::BookBox, 0x24, ""},
+        {"messagebox 4 \"No caption\"", Command::BookBox, 4, ""},
+        {"click-at 104 3 -2", Command::ClickAt, 104, ""},
+        {"dblclick-at 0 10 10", Command::DblClickAt, 0, ""},
     };
     for (const auto &c : cases) {
         Command cmd = one(c.line);
@@ -79,6 +91,17 @@ TEST(Script, ShortFormsAndKeys)
     EXPECT_EQ(mount.kind, Command::Mount);
     EXPECT_EQ(mount.drive, 'E');
     EXPECT_EQ(mount.path, "../disc");
+    Command below = one("dblclick below");
+    EXPECT_EQ(below.kind, Command::DblClick);
+    EXPECT_TRUE(below.below);
+    EXPECT_FALSE(one("dblclick 0").below);
+    Command point = one("click-at 104 3 -2");
+    EXPECT_EQ(point.x, 3);
+    EXPECT_EQ(point.y, -2);
+    Command box = one("messagebox 4 \"Sure?\" \"\"");
+    EXPECT_EQ(box.box_text, "Sure?");
+    EXPECT_EQ(box.box_caption, std::optional<std::string>(""));
+    EXPECT_EQ(one("messagebox 4 \"Sure?\"").box_caption, std::nullopt);
 }
 
 TEST(Script, RefusedLinesSayWhy)
@@ -117,6 +140,18 @@ TEST(Script, RefusedLinesSayWhy)
         {"load heap=1 2", "usage: load [heap=N]"},
         {"popup open", "usage: popup click|close"},
         {"ok now", "usage: ok"},
+        {"key alt-", "unknown key \"alt-\""},
+        {"key alt-!", "Alt goes with a letter or a digit, not \"alt-!\""},
+        {"answer", "usage: answer KEY"},
+        {"answer maybe", "unknown key \"maybe\""},
+        {"record", "usage: record boxes"},
+        {"record screens", "usage: record boxes"},
+        {"messagebox 4", "usage: messagebox STYLE TEXT [CAPTION]"},
+        {"messagebox 0x10000 t", "the style must be a number from 0 to 0xFFFF, not \"0x10000\""},
+        {"messagebox -1 t", "the style must be a number from 0 to 0xFFFF, not \"-1\""},
+        {"select above", "the list entry must be a number from 0 to 32767, not \"above\""},
+        {"click-at 104 3", "usage: click-at ID X Y"},
+        {"dblclick-at 104 x 3", "x must be a number from -32768 to 32767, not \"x\""},
     };
     for (const auto &c : cases) {
         Command cmd = one(c.line);

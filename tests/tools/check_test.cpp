@@ -88,6 +88,9 @@ struct Case {
     std::vector<Expected> findings;
     std::optional<Loss> loss;
     std::string prefix = "E:\\INDEX\\";
+    // What a lookup shows on the changed title, when the module still finds
+    // what check lets pass.
+    std::optional<Loss> shows = {};
 };
 
 using L = quorvel::Finding;
@@ -125,6 +128,19 @@ const Case kCases[] = {
      {{"INDEX/ntxt.lnk", 1, L::Error,
        "key \" heart\" begins with a blank: the lowered keyword never equals it"}},
      Loss{kHeart, kBothArticles}},
+    {"key_with_leading_tab",
+     {{"INDEX/ntxt.lnk", "\theart,0,1\r\nliver,2\r\nlung,1\r\n"}},
+     {{"INDEX/ntxt.lnk", 1, L::Error,
+       "key \"\\x09heart\" begins with a blank: the lowered keyword never equals it"}},
+     Loss{kHeart, kBothArticles}},
+    // A key of exactly the longest keyword that the module keeps: nothing to
+    // say, and the module finds it.
+    {"key_as_long_as_a_keyword",
+     {{"INDEX/ntxt.lnk", "heart,0,1\r\nliver,2\r\nlung,1\r\n" + repeated("z", 49) + ",2\r\n"}},
+     {},
+     std::nullopt,
+     "E:\\INDEX\\",
+     Loss{"call 3 " + repeated("z", 49) + " E:\\INDEX\\", "\"list\":[\"Liver\"]"}},
     {"key_longer_than_a_keyword",
      {{"INDEX/ntxt.lnk", "heart,0,1\r\nliver,2\r\nlung,1\r\n" + repeated("z", 50) + ",0\r\n"}},
      {{"INDEX/ntxt.lnk", 4, L::Error,
@@ -346,6 +362,10 @@ TEST_F(Check, OneFaultEach)
             worst = std::max(worst, c.findings[i].level);
         }
         EXPECT_EQ(report.status(), worst == L::Error ? 2 : worst == L::Warning ? 1 : 0);
+        if (c.shows) {
+            std::string changed = session(dir_, c.shows->lookup);
+            EXPECT_NE(changed.find(c.shows->shown), std::string::npos) << changed;
+        }
         if (c.loss) {
             std::string faulty = session(dir_, c.loss->lookup);
             write_title(dir_, clean_title());

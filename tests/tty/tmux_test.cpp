@@ -1,5 +1,7 @@
 // The program as a person uses it: `quorvel KEYWORD` in an 80 x 25 tmux
 // window, driven by keys, its screen read back with capture-pane.
+#include "readme_blocks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -259,11 +261,41 @@ TEST(TtyProgram, OutputCapturedByTheShell)
     ASSERT_TRUE(t.wait_for("Zavizur ed aza Didez Adoz")) << t.screen();
     t.keys("Down Enter");
     EXPECT_TRUE(t.wait_for("ID=4028")) << t.screen();
+    // A keyword with an accent reaches the module in the title's characters.
+    Tmux accented;
+    accented.start("id=$(" + program() + " --system 2 pétrissage); echo ID=$id");
+    ASSERT_TRUE(accented.wait_for("Topic:  pétrissage")) << accented.screen();
+    accented.keys("Down Enter");
+    EXPECT_TRUE(accented.wait_for("ID=2027")) << accented.screen();
 }
 
-TEST_F(TtySession, CancelPrintsNoPage)
+// With a keyword, only a chosen page's id goes to the output: a hit list
+// left without a choice, or a keyword without hits, prints nothing there,
+// exits 1 and says why; a hit list left with none of its hits selected says
+// how to choose one.
+TEST(TtyProgram, KeywordModeWithoutAChoicePrintsNoId)
 {
-    play(t, {{"Escape", "0\nquorvel: no page was chosen\nSTATUS=1"}});
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const char *const pick = "quorvel: no page chosen: pick a hit (arrows or a click), then OK\n";
+    const struct {
+        const char *keyword, *keys, *message;
+    } table[] = {
+        {"cerebellum", "Enter", pick},
+        {"cerebellum", "Escape", pick},
+        {"cerebellum", "Down Escape", "quorvel: no page was chosen\n"},
+        {"zzz", "", "quorvel: nothing was found for this keyword\n"},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(std::string(c.keyword) + " " + c.keys);
+        Tmux t;
+        t.start("id=$(" + program() + " " + c.keyword + "); rc=$?; echo \"ID=[$id] RC=$rc\"");
+        if (*c.keys) {
+            ASSERT_TRUE(t.wait_for("Zavizur ed aza Didez Adoz")) << t.screen();
+            t.keys(c.keys);
+        }
+        play(t, {{"", (std::string(c.message) + "ID=[] RC=1").c_str()}});
+    }
 }
 
 // A terminal without colours still shows the chosen entry, reversed, when
@@ -472,15 +504,6 @@ TEST(TtyProgram, MissingModulesNameTheirFolder)
     fs::remove_all(dir);
 }
 
-TEST(TtyProgram, KeywordWithoutHitsSaysNothingWasFound)
-{
-    if (std::string why = missing(true); !why.empty())
-        GTEST_SKIP() << why;
-    Tmux t;
-    t.start(program() + " --system 1 zzz");
-    play(t, {{"", "0\nquorvel: nothing was found for this keyword\nSTATUS=1"}});
-}
-
 // Every text of the hit list dialog shows whole: the labels, and the radio
 // buttons' texts apart from their marks and from each other.
 TEST(TtyProgram, HitListTextsShowWhole)
@@ -512,9 +535,11 @@ TEST(TtyProgram, InteractiveBook)
             {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
             {"Down Down Enter", "The cerebellum  (page 3008)"},
             {"", "fine-tunes"},
-            // Cancel leaves the page that was shown.
+            // Cancel leaves the page that was shown; with no hit selected
+            // the book says how to choose one, until typing goes on.
             {"Enter", "Zavizur ed aza Didez Adoz"},
-            {"Escape", "The cerebellum  (page 3008)"},
+            {"Escape", "No page chosen: pick a hit"},
+            {"", "fine-tunes"},
             {"", "Zavizur ed aza Didez Adoz", false},
             // Escape in the book clears the keyword and keeps the book open.
             {"Escape", "Keyword:                  "},
@@ -549,7 +574,7 @@ TEST(TtyProgram, InteractiveBook)
         // F1 shows the keys in a box; Enter closes it.
         {
             {"", "● Nervous"},
-            {"F1", "Ctrl+Q, Alt+F4       quit"},
+            {"F1", "Ctrl+Q, Alt+F4: quit"},
             {"Enter", "Ctrl+Q, Alt+F4", false},
             {"C-q", "STATUS=0"},
         },
@@ -604,8 +629,66 @@ TEST(TtyProgram, InteractiveBook)
             {"F3", "Zavizur ed aza Didez Adoz"},
             {"Down Enter", "(page 4028)"},
             {"", "● Respiratory"},
-            {"BSpace BSpace BSpace BSpace BSpace m u s l e Enter", "nearest: muscle"},
-            {"", "muscle"},
+            // The nearest key is named with its body system, and F3 goes there.
+            {"BSpace BSpace BSpace BSpace BSpace m u s l e Enter",
+             "nearest: muscle (in Musculoskeletal)."},
+            {"", "F3 looks up muscle in Musculoskeletal."},
+            {"F3", "Topic:  muscle"},
+            {"Down Enter", "(page"},
+            {"", "● Musculoskeletal"},
+            {"C-q", "STATUS=0"},
+        },
+        // The index lists what a miss offers under the body system of each,
+        // and Enter looks the one selected up there; typing gives the index
+        // back.
+        {
+            {"", "● Nervous"},
+            {"h e a r t Enter", "Found in:      heart"},
+            {"", "Respiratory:"},
+            {"h", "Keyword:       h "},
+            {"", "Respiratory:", false},
+            {"BSpace m u s l e Enter", "Nearest:       musle"},
+            {"", "Musculoskeletal:"},
+            {"Enter", "Topic:  muscle"},
+            {"Escape", "● Musculoskeletal"},
+            {"C-q", "STATUS=0"},
+        },
+        // After Back, and after a lookup left without a choice, the keyword
+        // field shows the keyword of the page shown.
+        {
+            {"", "● Nervous"},
+            {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
+            {"Down Down Enter", "The cerebellum  (page 3008)"},
+            {"c e r e b r a l Space c Enter", "Topic:  cerebral cortex"},
+            {"Down Enter", "The cerebral cortex  (page"},
+            {"M-Left", "The cerebellum  (page 3008)"},
+            {"", "Keyword:       cerebellum "},
+            {"M-Right", "The cerebral cortex  (page"},
+            {"", "Keyword:       cerebral cortex "},
+            {"a x o n Enter", "Topic:  axon"},
+            {"Down Escape", "Keyword:       cerebral cortex "},
+            {"", "The cerebral cortex  (page"},
+            {"C-q", "STATUS=0"},
+        },
+        // F2 when the checked body system has no key that holds the text:
+        // the other body systems' keys that do, under their names; Enter
+        // looks the selected one up in its own body system.
+        {
+            {"", "● Nervous"},
+            {"F2 s t o n e s", "Elsewhere:     stones"},
+            {"", "Digestive:"},
+            {"", "  gallstones  2a"},
+            {"", "Urinary:"},
+            {"Down Down Enter", "Topic:  kidney stones"},
+            {"Escape", "● Urinary"},
+            {"C-q", "STATUS=0"},
+        },
+        // A key too long for the list is shortened with a mark, and its
+        // counts still show.
+        {
+            {"", "● Nervous"},
+            {"a u t o n", "autonomic nervou"},
+            {"", "...  1a"},
             {"C-q", "STATUS=0"},
         },
     };
@@ -711,6 +794,59 @@ TEST(TtyProgram, LongIndexListedInParts)
                 {"C-q", "STATUS=0"},
             });
     std::filesystem::remove_all(dir);
+}
+
+// A title of one key in the nervous system, "cerebellum", whose one
+// article is another than the sample title's.
+std::filesystem::path other_title(const char *name)
+{
+    const std::filesystem::path dir =
+        testing::TempDir() + "quorvel-" + name + "-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir / "INDEX");
+    std::ofstream(dir / "INDEX" / "ntxt.lnk", std::ios::binary) << "cerebellum,0\r\n";
+    std::ofstream(dir / "INDEX" / "mapfile", std::ios::binary)
+        << "cerebellum,4444,Another cerebellum\r\n";
+    for (const char *empty : {"nimg.lnk", "ngls.lnk", "imgtit.map"})
+        std::ofstream(dir / "INDEX" / empty, std::ios::binary);
+    return dir;
+}
+
+// Ctrl+O opens another title: a folder that holds none is said so and the
+// title shown stays; a title's folder gives its own index and hits, not the
+// last lookup's of the title before (the module keeps that lookup for the
+// same keyword, body system and index folder).
+TEST(TtyProgram, OpensAnotherTitle)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const std::filesystem::path other = other_title("other-title");
+    Tmux t;
+    t.start(program());
+    play(t, {
+                {"", "● Nervous"},
+                {"c e r e b e l l u m Enter", "The cerebellum"},
+                {"Down Down Enter", "The cerebellum  (page 3008)"},
+                {"C-o", "The title's folder (it holds INDEX):"},
+                {"-l /nonexistent/title", "/nonexistent/title"},
+                {"Enter", "Cannot open another title: no title at /nonexistent/title"},
+                {"", "The title shown stays."},
+                {"Enter", "The title shown stays.", false},
+                {"C-o", "The title's folder (it holds INDEX):"},
+                {("-l " + (other / "INDEX").string()).c_str(), "INDEX"},
+                {"Enter", "INDEX\\mapfile)."},
+                {"Enter", "The cerebellum  (page 3008)"},
+                {"c e r e b e", "cerebellum  2a 1i g"},
+                {"C-o", "The title's folder (it holds INDEX):"},
+                {("-l " + other.string()).c_str(), "quorvel-other-title"},
+                {"Enter", "Opened the title at"},
+                {"", "cerebellum  1a"},
+                {"Escape", "Keyword:                  "},
+                {"c e r e b e l l u m Enter", "Another cerebellum"},
+                {"", "The brain", false},
+                {"Down Enter", "Page 4444"},
+                {"C-q", "STATUS=0"},
+            });
+    std::filesystem::remove_all(other);
 }
 
 // Ctrl+Insert copies the page to the terminal's selection (OSC 52) where
@@ -865,6 +1001,8 @@ TEST(TtyTerminal, KeysFromTheTerminal)
         {"M-Left", "key 25 ch 00 alt"},
         {"M-Right", "key 27 ch 00 alt"},
         {"C-Left", "key 25 ch 00 ctrl"},
+        // The book's Ctrl+O: a key with Ctrl, no character.
+        {"C-o", "key 4F ch 00 ctrl"},
         {"S-Up", "key 26 ch 00 shift"},
         {"-H 1b 1b 5b 44", "key 25 ch 00 alt"},
         {"-H 1b 1b 4f 43", "key 27 ch 00 alt"},
@@ -994,9 +1132,56 @@ TEST(TtyProgram, ViewerSaysWhatItCannotShow)
                     {"Tab Tab Tab Right Right", "The brain from the side"},
                     {"Tab Down Enter", c.message},
                     {"Space", c.message, false},
-                    {"Escape", "0\nquorvel: no page was chosen\nSTATUS=1"},
+                    {"Escape", "quorvel: no page was chosen\nSTATUS=1"},
                 });
         fs::remove_all(disc);
+    }
+}
+
+// The README's terminal captures are what the book draws in a terminal of
+// 80 x 24: each is made again here, by the keys that reach it, and compared
+// line for line (the blanks at the lines' ends aside).
+TEST(TtyProgram, ReadmeCapturesAreWhatTheTerminalShows)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const struct {
+        const char *block;  // the README's name for it
+        const char *arguments;
+        std::vector<Step> steps;
+    } captures[] = {
+        {"hit list", " --system 4 \"heart & lungs\"", {{"", "Zavizur ed aza Didez Adoz"}}},
+        {"glossary popup",
+         " --system 4 \"heart & lungs\"",
+         {{"", "Zavizur ed aza Didez Adoz"}, {"Tab Tab Tab Space", "seen as one"}}},
+        {"page",
+         "",
+         {{"", "● Nervous"},
+          {"c e r e b e l l u m Enter", "Zavizur ed aza Didez Adoz"},
+          {"Down Down Enter", "The cerebellum  (page 3008)"},
+          {"", "fine-tunes"}}},
+    };
+    for (const auto &c : captures) {
+        SCOPED_TRACE(c.block);
+        Tmux t;
+        t.start_sized(program() + c.arguments, 80, 24);
+        play(t, c.steps);
+        // The screen as it stays: two captures alike, a moment apart.
+        std::string screen = t.screen(), again;
+        for (int i = 0; i < 20 && (again = t.screen()) != screen; ++i) {
+            screen = again;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::vector<std::string> lines = readme::lines_of(screen);
+        for (std::string &l : lines)
+            while (!l.empty() && l.back() == ' ')
+                l.pop_back();
+        while (!lines.empty() && lines.back().empty())
+            lines.pop_back();
+        EXPECT_EQ(readme::block(QUORVEL_README, c.block), lines)
+            << "the README's block should read:\n"
+            << readme::shown(lines);
+        t.keys("C-q");
     }
 }
 

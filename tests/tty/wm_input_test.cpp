@@ -113,8 +113,8 @@ TEST(TtyPopup, ClosedByItsSystemMenuBoxOrEscape)
         win16::set_front_end(&fe);
         g_destroyed = false;
         // A popup of a main window, as the glossary's is of the dialog.
-        HWND owner = CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0,
-                                  nullptr);
+        HWND owner =
+            CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
         HWND w = CreateWindow("TtyPopupTest", "CEREBELLUM",
                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 150, 350, 200,
                               owner, 0, 0, nullptr);

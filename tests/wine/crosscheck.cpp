@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -212,43 +213,83 @@ const std::vector<Made> &made()
           {{"event", "viewer"}, {"path", "E:\\dp\\0000\\00000-5.bmp"}},
           {{"event", "viewer"}, {"path", "E:\\dp\\0-25\\0-25536.bmp"}}}},
         {"box_link_file",
-         "fail open E:\\INDEX\\ntxt.lnk\ncall 3 big E:\\INDEX\\\n",
+         "record boxes\nfail open E:\\INDEX\\ntxt.lnk\ncall 3 big E:\\INDEX\\\n",
          {box("Cannot open linkFile", kModule, "none")}},
         {"box_text_mapfile",
-         "fail open E:\\INDEX\\mapfile\ncall 3 big E:\\INDEX\\\n",
+         "record boxes\nfail open E:\\INDEX\\mapfile\ncall 3 big E:\\INDEX\\\n",
          {box("Cannot open text mapfile", kModule, "none")}},
         {"box_invalid_page_id",
-         "call 3 bad E:\\INDEX\\\n",
+         "record boxes\ncall 3 bad E:\\INDEX\\\n",
          {box("Invalid PageID", kModule, "none")}},
         {"box_image_mapfile",
-         "fail open E:\\INDEX\\imgtit.map\ncall 3 big E:\\INDEX\\\n",
+         "record boxes\nfail open E:\\INDEX\\imgtit.map\ncall 3 big E:\\INDEX\\\n",
          {box("Cannot open image mapfile", kModule, "none")}},
         {"box_body_system",
-         "call 9 big E:\\INDEX\\\n",
+         "record boxes\ncall 9 big E:\\INDEX\\\n",
          {box("Unrecognized bodySytem passed from Toolbook", nullptr, "book")}},
         {"box_free_memory",
-         "call 3 big E:\\INDEX\\\nfail free\ncall 3 pics E:\\INDEX\\\n",
+         "record boxes\ncall 3 big E:\\INDEX\\\nfail free\ncall 3 pics E:\\INDEX\\\n",
          {box("Free Memory Error", nullptr, "book")}},
         {"box_alloc_articles",
-         "load\nfail alloc\ncall 3 big E:\\INDEX\\\n",
+         "record boxes\nload\nfail alloc\ncall 3 big E:\\INDEX\\\n",
          {box("Memory Allocation Error -- 1", nullptr, "book")}},
         {"box_alloc_illustrations",
-         "load\nfail alloc\ncall 3 pics E:\\INDEX\\\n",
+         "record boxes\nload\nfail alloc\ncall 3 pics E:\\INDEX\\\n",
          {box("Memory Allocation Error -- 2", nullptr, "book")}},
         {"box_popup",
-         "fail class GlossWndClass\ncall 3 big E:\\INDEX\\\n glossary\n",
+         "record boxes\nfail class GlossWndClass\ncall 3 big E:\\INDEX\\\n glossary\n",
          {box("Creation of popUp window failed", nullptr, "none")}},
         {"box_text_control",
-         "fail class Edit\ncall 3 big E:\\INDEX\\\n glossary\n",
+         "record boxes\nfail class Edit\ncall 3 big E:\\INDEX\\\n glossary\n",
          {box("Creation of child window failed", nullptr, "none")}},
         {"box_out_of_memory",
-         "edit-limit 5\ncall 3 big E:\\INDEX\\\n glossary\n",
+         "record boxes\nedit-limit 5\ncall 3 big E:\\INDEX\\\n glossary\n",
          {box("Out of memory", nullptr, "control:106")}},
         // The viewer's rewind fails: it shows no picture.
         {"fault_rewind",
          "mount E: title\nfail rewind\ncall 1 stomach E:\\INDEX\\\n illustrations\n select 0\n "
          "ok\n",
          {{{"event", "viewer"}, {"bitmap", false}}}},
+        // Message boxes of every style, each answered by a key of its own:
+        // the buttons' mnemonics, Escape, Enter, Alt with a mnemonic, and
+        // keys that a box takes no notice of.
+        {"box_keys",
+         "record boxes\n"
+         "answer y\nmessagebox 4 \"Yes or no?\" Ask\n"
+         "answer n\nmessagebox 3 \"Yes, no or cancel?\" Ask\n"
+         "answer escape\nmessagebox 3 \"Yes, no or cancel?\" Ask\n"
+         "answer escape\nanswer n\nmessagebox 4 \"Escape, then no\" Ask\n"
+         "answer escape\nmessagebox 0 \"Only OK\" Tell\n"
+         "answer r\nmessagebox 2 \"Abort, retry or ignore?\"\n"
+         "answer i\nmessagebox 0x12 \"Abort, retry or ignore?\"\n"
+         "answer escape\nanswer a\nmessagebox 0x22 \"Escape, then abort\"\n"
+         "answer escape\nmessagebox 5 \"Retry or cancel?\" \"\"\n"
+         "answer c\nanswer r\nmessagebox 0x35 \"C, then retry\" Warn\n"
+         "answer alt-y\nmessagebox 0x104 \"Default No\" Ask\n"
+         "answer tab\nanswer enter\nmessagebox 0x41 \"Tab, then Enter\" Note\n"
+         "answer space\nmessagebox 0x101 \"Space on Cancel\" Note\n"
+         "answer k\nmessagebox 0x30 \"Neither k nor Shift+Tab\" Warn\n"
+         "answer shift-tab\nanswer escape\nmessagebox 1 \"Shift+Tab, then Escape\" Ask\n"
+         "answer escape\ncall 9 big E:\\INDEX\\\n",
+         {{{"event", "box-closed"}, {"result", 6}},
+          {{"event", "box-closed"}, {"result", 7}},
+          {{"event", "box-closed"}, {"result", 2}}}},
+        // A class's window fails whoever makes it: a control of the hit
+        // list's template, so that the dialog cannot be made.
+        {"fault_class_listbox",
+         "fail class ListBox\ncall 3 big E:\\INDEX\\\n",
+         {{{"event", "return"}, {"value", -1}}}},
+        {"fault_class_button",
+         "fail class button\ncall 3 big E:\\INDEX\\\n",
+         {{{"event", "return"}, {"value", -1}}}},
+        {"fault_class_static",
+         "fail class Static\ncall 3 big E:\\INDEX\\\n",
+         {{{"event", "return"}, {"value", -1}}}},
+        {"fault_class_dialog",
+         "fail class #32770\ncall 3 big E:\\INDEX\\\n",
+         {{{"event", "return"}, {"value", -1}}}},
+        // ... and a message box's: the box cannot show and answers 0.
+        {"fault_class_box", "record boxes\nfail class Button\ncall 9 big E:\\INDEX\\\n", {}},
         // The keys of the hit list: Tab through the dialog where Glossary is
         // disabled, a typed letter and End with nothing selected, Page Down.
         {"keys_tab",
@@ -260,6 +301,66 @@ const std::vector<Made> &made()
          "mount E: fixtures/upper\ncall 3 many E:\\INDEX\\\n key pagedown\n key pagedown\n key "
          "enter\n",
          {}},
+        // Every key of every control of the hit list.
+        {"keys_shift_tab",
+         "call 3 big E:\\INDEX\\\n key shift-tab\n key shift-tab\n key shift-tab\n key "
+         "shift-tab\n key shift-tab\n key shift-tab\n",
+         {}},
+        {"keys_list_moves",
+         "mount E: fixtures/upper\ncall 3 many E:\\INDEX\\\n key down\n key end\n key "
+         "home\n key down\n key down\n key up\n key pagedown\n key pageup\n key right\n key "
+         "left\n key end\n key pageup\n key home\n key enter\n",
+         {}},
+        {"keys_letter_twice",
+         "call 3 tees E:\\INDEX\\\n key t\n key t\n key T\n key t\n key e\n key enter\n",
+         {{{"event", "return"}, {"value", 1002}}}},
+        {"keys_letter_after_selection",
+         "call 3 tees E:\\INDEX\\\n select 1\n key t\n key enter\n",
+         {{{"event", "return"}, {"value", 1003}}}},
+        {"keys_space",
+         "call 3 tees E:\\INDEX\\\n key space\n key space\n key enter\n",
+         {{{"event", "return"}, {"value", 1001}}}},
+        {"keys_checked_radio",
+         "call 3 big E:\\INDEX\\\n select 1\n key tab\n key tab\n key tab\n key tab\n key "
+         "up\n key down\n key enter\n",
+         {{{"event", "return"}, {"value", -7}}}},
+        {"keys_radio_arrows",
+         "call 3 big E:\\INDEX\\\n key tab\n key tab\n key tab\n key tab\n key right\n "
+         "key left\n key down\n key space\n key tab\n key space\n key enter\n",
+         {}},
+        {"keys_group_wraps",
+         "call 3 big E:\\INDEX\\\n key tab\n key tab\n key down\n key down\n key down\n "
+         "key down\n key up\n key up\n key up\n key up\n key up\n key up\n key up\n key "
+         "tab\n key enter\n",
+         {}},
+        {"keys_push_buttons",
+         "call 3 big E:\\INDEX\\\n key tab\n key enter\n"
+         "call 3 big E:\\INDEX\\\n select 0\n key tab\n key tab\n key space\n"
+         "call 3 big E:\\INDEX\\\n key escape\n"
+         "call 3 big E:\\INDEX\\\n key shift-tab\n key shift-tab\n key shift-tab\n key space\n "
+         "popup close\n key enter\n",
+         {{{"event", "return"}, {"value", 0}}, {{"event", "return"}, {"value", -25536}}}},
+        {"keys_alt",
+         "call 3 big E:\\INDEX\\\n key alt-o\n key alt-c\n key alt-g\n key alt-1\n",
+         {}},
+        {"keys_enter_after_popup",
+         "fail class Edit\ncall 3 big E:\\INDEX\\\n select 0\n glossary\n popup click\n key "
+         "enter\n",
+         {}},
+        {"keys_popup",
+         "call 3 big E:\\INDEX\\\n glossary\n key down\n key end\n key home\n key tab\n key "
+         "shift-tab\n key pagedown\n key pageup\n key right\n key left\n key up\n key space\n key "
+         "alt-o\n key x\n key escape\n key enter\n popup close\n",
+         {}},
+        {"keys_accented",
+         "call 3 accents E:\\INDEX\\\n key \u00e9\n key \u00e9\n key \u00e9\n key enter\n",
+         {}},
+        {"mouse_points",
+         "call 3 big E:\\INDEX\\\n click-at 104 3 3\n click-at 0 1 1\n click-at 1 3 3\n"
+         "call 3 big E:\\INDEX\\\n dblclick-at 104 3 3\n"
+         "call 3 big E:\\INDEX\\\n select below\n select 1\n select below\n ok\n",
+         {{{"event", "return"}, {"value", -25536}}, {{"event", "return"}, {"value", -25536}}}},
+        {"mouse_dblclick_below", "call 3 big E:\\INDEX\\\n dblclick below\n", {}},
     };
     return m;
 }
@@ -298,13 +399,53 @@ public:
     void SetUp() override;
     void TearDown() override;
     static std::string why_not;  // empty when Wine can play
+    static std::string stale;    // the Windows build is older than a source of it
     static std::string env;      // the environment of a Wine command
 
 private:
     std::unique_ptr<xvfb::Server> x_;
 };
 
-std::string Wine::why_not, Wine::env;
+std::string Wine::why_not, Wine::stale, Wine::env;
+
+// The Windows build's files against the sources each is made from: a
+// source newer than the file that it goes into, or "".
+std::string newer_source()
+{
+    const fs::path bin = fs::path(QUORVEL_EXE).parent_path();
+    std::error_code ec;
+    std::istringstream outputs(QUORVEL_WINDOWS_SOURCES);
+    std::string output;
+    while (std::getline(outputs, output, '+')) {
+        const size_t colon = output.find(':');
+        const fs::path file = bin / output.substr(0, colon);
+        const auto built = fs::last_write_time(file, ec);
+        if (ec) {
+            return file.string() + " (which is missing)";
+        }
+        std::istringstream sources(output.substr(colon + 1));
+        std::string entry;
+        while (std::getline(sources, entry, ',')) {
+            const fs::path p = fs::path(QUORVEL_SOURCE_DIR) / entry;
+            if (!fs::exists(p, ec)) {
+                return "its source list (tests/wine/CMakeLists.txt) names " + p.string() +
+                       ", which is gone";
+            }
+            std::vector<fs::path> files{p};
+            if (fs::is_directory(p, ec)) {
+                for (const auto &e : fs::recursive_directory_iterator(p, ec)) {
+                    files.push_back(e.path());
+                }
+            }
+            for (const fs::path &f : files) {
+                if (fs::is_regular_file(f, ec) && fs::last_write_time(f, ec) > built) {
+                    return file.filename().string() + " is older than " + f.string();
+                }
+            }
+        }
+    }
+    return "";
+}
 
 const fs::path kPrefix = kWork / "prefix";
 
@@ -316,6 +457,11 @@ void Wine::SetUp()
     }
     if (!fs::exists(QUORVEL_EXE)) {
         why_not = "no Windows build at " QUORVEL_EXE " (cmake --preset windows)";
+        return;
+    }
+    if (std::string newer = newer_source(); !newer.empty()) {
+        stale = "the Windows build is stale: " + newer +
+                "; build it again (cmake --build --preset windows)";
         return;
     }
     if (!xvfb::have("Xvfb")) {
@@ -504,6 +650,7 @@ TEST_P(CrossCheck, TheLayerAndWineGiveTheSameTranscript)
     if (known().not_played.count(c.name)) {
         GTEST_SKIP() << "not played: " << known().not_played.at(c.name);
     }
+    ASSERT_EQ(Wine::stale, "");
     if (!Wine::why_not.empty()) {
         GTEST_SKIP() << Wine::why_not;
     }
@@ -590,9 +737,17 @@ TEST(DifferencesTable, NamesOnlyScriptsThatExist)
 
 }  // namespace
 
+constexpr int kSkipped = 77;  // the test's SKIP_RETURN_CODE
+
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new Wine);
-    return RUN_ALL_TESTS();
+    int status = RUN_ALL_TESTS();
+    // Nothing compared is no pass: ctest shows the run as skipped.
+    if (status == 0 && !Wine::why_not.empty()) {
+        std::cerr << "wine.crosscheck: skipped: " << Wine::why_not << "\n";
+        return kSkipped;
+    }
+    return status;
 }

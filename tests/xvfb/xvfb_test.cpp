@@ -33,6 +33,27 @@ std::string quoted(const std::string &s)
     return q + "'";
 }
 
+// `quorvel --system 4 'heart & lungs'` in its window at scale 2, where the
+// screen pixel (x, y) is (2x, 2y) in the window: the hit list's first entry
+// is at (33, 103) of the screen, OK at (273, 270).  The clicks are
+// xdotool's commands for the window $w.  Returns what the book wrote on
+// standard error, "ID=[" its standard output "]" and its status.
+std::string book_in_window(const xvfb::Server &x, const std::string &clicks)
+{
+    const std::string script = "export DISPLAY=" + x.display() + "\n" + "timeout 20 " +
+                               QUORVEL_BIN + " --ui window --scale 2 --title " + QUORVEL_TITLE +
+                               " --system 4 'heart & lungs' >out.$$ &\n"
+                               "book=$!\n"
+                               "w=$(timeout 10 xdotool search --sync --onlyvisible --name Quorvel "
+                               "| head -1)\n"
+                               "sleep 0.2; xdotool " +
+                               clicks +
+                               "\n"
+                               "wait $book; rc=$?\n"
+                               "echo \"ID=[$(cat out.$$)]\"; rm -f out.$$; exit $rc\n";
+    return run("cd " + testing::TempDir() + " && sh -c " + quoted(script));
+}
+
 TEST(XWindow, ClicksChooseAnArticle)
 {
     for (const char *program : {"Xvfb", "xdotool"})
@@ -40,20 +61,27 @@ TEST(XWindow, ClicksChooseAnArticle)
             GTEST_SKIP() << program << " is not installed";
     xvfb::Server x(1280, 1024);
     ASSERT_FALSE(x.display().empty()) << x.error();
-    // At scale 2 the screen pixel (x, y) is (2x, 2y) in the window.  The
-    // hit list's first entry is at (33, 103) of the screen, OK at (273, 270).
-    const std::string script = "export DISPLAY=" + x.display() + "\n" + "timeout 20 " +
-                               QUORVEL_BIN + " --ui window --scale 2 --title " + QUORVEL_TITLE +
-                               " --system 4 'heart & lungs' &\n"
-                               "book=$!\n"
-                               "w=$(timeout 10 xdotool search --sync --onlyvisible --name Quorvel "
-                               "| head -1)\n"
-                               "xdotool mousemove --window $w 66 206 click 1 sleep 0.2 "
-                               "mousemove --window $w 546 540 click 1\n"
-                               "wait $book\n";
-    const std::string out = run("sh -c " + quoted(script));
-    EXPECT_NE(out.find("4028\n"), std::string::npos) << out;
+    const std::string out = book_in_window(
+        x, "mousemove --window $w 66 206 click 1 sleep 0.2 mousemove --window $w 546 540 click 1");
+    EXPECT_NE(out.find("ID=[4028]\n"), std::string::npos) << out;
     EXPECT_NE(out.find("STATUS=0"), std::string::npos) << out;
+}
+
+// OK with no entry selected chooses nothing: the book prints no page id,
+// says how to choose one and exits 1, in the window as in the terminal.
+TEST(XWindow, OkWithNothingSelectedSaysHowToChoose)
+{
+    for (const char *program : {"Xvfb", "xdotool"})
+        if (!xvfb::have(program))
+            GTEST_SKIP() << program << " is not installed";
+    xvfb::Server x(1280, 1024);
+    ASSERT_FALSE(x.display().empty()) << x.error();
+    const std::string out = book_in_window(x, "mousemove --window $w 546 540 click 1");
+    EXPECT_NE(out.find("quorvel: no page chosen: pick a hit (arrows or a click), then OK\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("ID=[]\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("STATUS=1"), std::string::npos) << out;
 }
 
 }  // namespace

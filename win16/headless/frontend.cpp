@@ -1,7 +1,7 @@
 // The headless front end: input from a queue, nothing drawn.
 #include <win16/headless.h>
 
-#include "../keys.h"
+#include "../frontend_keys.h"
 
 namespace win16 {
 

@@ -16,7 +16,7 @@
 #include <stdint.h>
 
 /* The layer exports every call declared here, and nothing else of its own
-   but its host interfaces. */
+   but its embedding interface. */
 #pragma GCC visibility push(default)
 
 /* Markers of the Windows 3.1 calling convention; they generate nothing. */
@@ -475,17 +475,23 @@ typedef struct tagCREATESTRUCT {
 #define COLOR_BACKGROUND 1
 #define COLOR_ACTIVECAPTION 2
 #define COLOR_INACTIVECAPTION 3
-#define COLOR_WINDOWFRAME 6
-#define COLOR_CAPTIONTEXT 9
-#define COLOR_BTNSHADOW 16
-#define COLOR_BTNTEXT 18
-#define COLOR_BTNHIGHLIGHT 20
+#define COLOR_MENU 4
 #define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
 #define COLOR_WINDOWTEXT 8
-#define COLOR_BTNFACE 15
-#define COLOR_GRAYTEXT 17
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_ACTIVEBORDER 10
+#define COLOR_INACTIVEBORDER 11
+#define COLOR_APPWORKSPACE 12
 #define COLOR_HIGHLIGHT 13
 #define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_INACTIVECAPTIONTEXT 19
+#define COLOR_BTNHIGHLIGHT 20
 
 /* GetSystemMetrics */
 #define SM_CXSCREEN 0

@@ -2,7 +2,7 @@
 // layer draws, and the window's events become the layer's.
 #include <win16/cp1252.h>
 #include <win16/sdl.h>
-#include "../keys.h"
+#include "../frontend_keys.h"
 #include "../raster/raster.h"
 #include <windows.h>
 
@@ -42,7 +42,7 @@ struct SdlFrontEnd::Impl {
     bool busy = false;
     SDL_Cursor *arrow = nullptr, *wait = nullptr, *ibeam = nullptr;
     long frames = 0;
-    uint32_t last_ctrl_c_ms = 0;     // a Ctrl+C that waits for its second (keys.h)
+    uint32_t last_ctrl_c_ms = 0;     // a Ctrl+C that waits for its second (frontend_keys.h)
     std::deque<InputEvent> pending;  // decoded and not yet taken, oldest first
 
     void present();
@@ -146,6 +146,11 @@ void SdlFrontEnd::Impl::decode_key(const SDL_KeyboardEvent &k)
     }
     if (ctrl && sym == SDLK_q) {
         pending.push_back(InputEvent{InputEvent::Quit});
+        return;
+    }
+    // Ctrl+O is a key with Ctrl, as the terminal gives it.
+    if (ctrl && sym == SDLK_o) {
+        push_key('O', 0, false, true, alt);
         return;
     }
     if (sym == SDLK_ESCAPE) {

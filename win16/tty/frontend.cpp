@@ -4,7 +4,7 @@
 #define NCURSES_WIDECHAR 1
 #include <win16/cp1252.h>
 #include <win16/tty.h>
-#include "../keys.h"
+#include "../frontend_keys.h"
 #include "graphics.h"
 #include <windows.h>
 

@@ -99,6 +99,22 @@ PartInfo labelled(Part p, unsigned state, std::string_view label)
     return info;
 }
 
+// The mnemonic of a label written at (x, y): a line under its character,
+// on the cell's last row.
+void underline(HDC hdc, HFONT font, std::string_view label, int mnemonic, INT x, INT y,
+               bool enabled)
+{
+    if (mnemonic < 0)
+        return;
+    const INT left = INT(x + text_width(font, label.substr(0, size_t(mnemonic))));
+    const INT right = INT(x + text_width(font, label.substr(0, size_t(mnemonic) + 1)));
+    const INT bottom = INT(y + cell_of(font).cy - 1);
+    HBRUSH brush = CreateSolidBrush(GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    const RECT line{left, INT(bottom - 1), right, bottom};
+    FillRect(hdc, &line, brush);
+    DeleteObject(brush);
+}
+
 void paint(HWND hwnd, ButtonState &s)
 {
     PAINTSTRUCT ps;
@@ -117,9 +133,13 @@ void paint(HWND hwnd, ButtonState &s)
     if (s.check == BST_CHECKED)
         state |= kChecked;
 
-    char text[256];
-    const INT len = GetWindowText(hwnd, text, sizeof(text));
-    const std::string_view label(text, size_t(len));
+    char raw[256];
+    const INT raw_len = GetWindowText(hwnd, raw, sizeof(raw));
+    int mnemonic = -1;
+    const std::string shown = shown_label(std::string_view(raw, size_t(raw_len)), &mnemonic);
+    const char *text = shown.c_str();
+    const INT len = INT(shown.size());
+    const std::string_view label(shown);
     SelectObject(hdc, s.font ? s.font : gdi::system_font());
     const SIZE cell = cell_of(s.font);
     SetBkMode(hdc, TRANSPARENT);
@@ -133,6 +153,7 @@ void paint(HWND hwnd, ButtonState &s)
         gdi::draw_part(hdc, r, labelled(Part::PushButton, state, label));
         const INT x = INT(r.left + (r.right - r.left - text_width(s.font, label)) / 2);
         TextOut(hdc, x, text_y, text, len);
+        underline(hdc, s.font, label, mnemonic, x, text_y, enabled);
         break;
     }
     case BS_GROUPBOX:
@@ -149,6 +170,7 @@ void paint(HWND hwnd, ButtonState &s)
             hdc, mark,
             labelled(is_radio(style) ? Part::RadioButton : Part::CheckBox, state, label));
         TextOut(hdc, INT(mark.right + cell.cx / 2), text_y, text, len);
+        underline(hdc, s.font, label, mnemonic, INT(mark.right + cell.cx / 2), text_y, enabled);
         if (s.focused && len > 0) {
             const INT x = INT(mark.right + cell.cx / 2);
             gdi::draw_part(hdc,

@@ -5,6 +5,7 @@
 
 #include "internal.h"
 
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,26 @@ inline int column_at(HFONT font, std::string_view ansi, int x)
         before = after;
     }
     return column;
+}
+
+// A label as it shows: "&&" stands for "&", and "&" before another
+// character makes that character the label's mnemonic, shown underlined.
+// `mnemonic` gets its index in the shown text, or -1.
+inline std::string shown_label(std::string_view text, int *mnemonic = nullptr)
+{
+    std::string shown;
+    int at = -1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != '&' && at < 0)
+                at = int(shown.size());
+        }
+        shown += text[i];
+    }
+    if (mnemonic)
+        *mnemonic = at;
+    return shown;
 }
 
 inline DWORD style_of(HWND hwnd)

@@ -118,29 +118,90 @@ void press_default(HWND dlg, HWND focus)
 }
 
 // Arrow keys outside a control that wants them: the next control of the
-// group; an auto radio button reached this way is clicked.
+// group, static ones too; an auto radio button reached this way is
+// clicked unless it is checked already.
 void move_in_group(HWND dlg, HWND focus, bool previous)
 {
     HWND from = control_holding(dlg, focus);
     HWND to = GetNextDlgGroupItem(dlg, from, previous);
-    for (HWND start = to; to && (dlg_code(to, nullptr) & DLGC_STATIC);) {
-        to = GetNextDlgGroupItem(dlg, to, previous);
-        if (to == start)
-            to = 0;
-    }
     if (!to || to == from)
         return;
     focus_control(to);
     if (button_kind(style_of(to)) == BS_AUTORADIOBUTTON &&
-        (dlg_code(to, nullptr) & DLGC_RADIOBUTTON))
+        (dlg_code(to, nullptr) & DLGC_RADIOBUTTON) &&
+        SendMessage(to, BM_GETCHECK, 0, 0) == BST_UNCHECKED)
         click_button(to);
+}
+
+bool is_class(HWND hwnd, const char *name)
+{
+    char cls[16];
+    GetClassName(hwnd, cls, sizeof(cls));
+    return lstrcmpi(cls, name) == 0;
+}
+
+char upper_of(char ch)
+{
+    char s[2] = {ch, '\0'};
+    AnsiUpper(s);
+    return s[0];
+}
+
+// The control whose label has `ch` as its mnemonic ("&Yes": Y, any case),
+// searched from the control after the focus round to it: buttons, and
+// text statics without SS_NOPREFIX, visible and enabled.
+HWND mnemonic_control(HWND dlg, HWND focus, char ch)
+{
+    const std::vector<HWND> all = controls_of(dlg);
+    const int n = int(all.size());
+    const HWND from = control_holding(dlg, focus);
+    int at = n - 1;
+    for (int i = 0; i < n; ++i)
+        if (all[size_t(i)] == from)
+            at = i;
+    for (int k = 1; k <= n; ++k) {
+        HWND c = all[size_t((at + k) % n)];
+        const DWORD style = style_of(c);
+        if (!can_take_focus(c))
+            continue;
+        if (is_class(c, "Static") && ((style & SS_NOPREFIX) || (style & kKindMask) > SS_RIGHT))
+            continue;
+        if (!is_class(c, "Static") && !is_class(c, "Button"))
+            continue;
+        char text[256];
+        GetWindowText(c, text, sizeof(text));
+        int at_mnemonic = -1;
+        const std::string shown = shown_label(text, &at_mnemonic);
+        if (at_mnemonic >= 0 && upper_of(shown[size_t(at_mnemonic)]) == upper_of(ch))
+            return c;
+    }
+    return 0;
+}
+
+// A typed mnemonic (with Alt, or without where the focus takes no
+// characters): a push button is pressed, another button gets the focus and
+// a click, a static or a group box gives the focus to the next tab stop.
+bool press_mnemonic(HWND dlg, char ch)
+{
+    HWND c = mnemonic_control(dlg, GetFocus(), ch);
+    if (!c)
+        return false;
+    const LRESULT code = dlg_code(c, nullptr);
+    if (is_class(c, "Static") || button_kind(style_of(c)) == BS_GROUPBOX) {
+        if (HWND next = GetNextDlgTabItem(dlg, c, FALSE))
+            focus_control(next);
+    } else if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+        send_command(dlg, GetDlgCtrlID(c), c);
+    } else {
+        focus_control(c);
+        click_button(c);
+    }
+    return true;
 }
 
 bool is_push_button_control(HWND hwnd)
 {
-    char cls[16];
-    GetClassName(hwnd, cls, sizeof(cls));
-    return lstrcmpi(cls, "Button") == 0 && is_push_button(style_of(hwnd));
+    return is_class(hwnd, "Button") && is_push_button(style_of(hwnd));
 }
 
 // As on Windows, a push button that has the focus looks like the default
@@ -466,8 +527,14 @@ BOOL WINAPI IsDialogMessage(HWND hwndDlg, LPMSG lpmsg)
         // The keys of the dialog itself were acted on as they went down.
         if (lpmsg->wParam == '\t' || lpmsg->wParam == '\r' || lpmsg->wParam == 0x1B)
             return TRUE;
+        if (press_mnemonic(hwndDlg, char(lpmsg->wParam)))
+            return TRUE;
         break;
     }
+    case WM_SYSCHAR:
+        if (press_mnemonic(hwndDlg, char(lpmsg->wParam)))
+            return TRUE;
+        break;
     default:
         break;
     }
@@ -606,18 +673,30 @@ HWND WINAPI GetNextDlgGroupItem(HWND hwndDlg, HWND hwndCtrl, BOOL fPrevious)
     if (at < 0)
         return 0;
     // The group: from the WS_GROUP control at or before it to the control
-    // before the next WS_GROUP one.
-    int first = at;
-    while (first > 0 && !(style_of(all[size_t(first)]) & WS_GROUP))
-        --first;
-    int last = at;
-    while (last + 1 < int(all.size()) && !(style_of(all[size_t(last) + 1]) & WS_GROUP))
-        ++last;
-    const int n = last - first + 1;
+    // before the next WS_GROUP one, the search going round from the last
+    // control to the first where the group has not ended (without any
+    // WS_GROUP, every control).
+    const int count = int(all.size());
+    auto group_start = [&](int i) { return (style_of(all[size_t(i)]) & WS_GROUP) != 0; };
+    int first = 0;
+    for (int k = 0; k < count; ++k) {
+        if (group_start((at - k + count) % count)) {
+            first = (at - k + count) % count;
+            break;
+        }
+    }
+    std::vector<HWND> group{all[size_t(first)]};
+    for (int k = 1; k < count && !group_start((first + k) % count); ++k)
+        group.push_back(all[size_t((first + k) % count)]);
+    const int n = int(group.size());
+    int pos = 0;
+    for (int i = 0; i < n; ++i)
+        if (group[size_t(i)] == from)
+            pos = i;
     for (int k = 1; k <= n; ++k) {
-        const int i = first + (fPrevious ? (at - first - k + n) % n : (at - first + k) % n);
-        if (can_take_focus(all[size_t(i)]))
-            return all[size_t(i)];
+        HWND c = group[size_t(fPrevious ? (pos - k + n) % n : (pos + k) % n)];
+        if (can_take_focus(c))
+            return c;
     }
     return from;
 }

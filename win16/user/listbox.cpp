@@ -208,8 +208,9 @@ void paint(HWND hwnd, ListState &s)
     EndPaint(hwnd, &ps);
 }
 
-// With nothing selected, the first movement key of any kind selects the
-// caret entry, where the focus rectangle stands; after that the keys move.
+// With nothing selected, the first movement key of any kind (and Space)
+// selects the caret entry, where the focus rectangle stands; after that the
+// keys move.
 void key_down(HWND hwnd, ListState &s, WORD vk)
 {
     const int n = count_of(s);
@@ -238,6 +239,12 @@ void key_down(HWND hwnd, ListState &s, WORD vk)
         break;
     case VK_END:
         to = n - 1;
+        break;
+    case VK_SPACE:
+        // selects the caret entry when nothing is selected; else nothing
+        if (at != LB_ERR)
+            return;
+        to = s.caret;
         break;
     default:
         return;

@@ -10,34 +10,6 @@
 #include <algorithm>
 #include <deque>
 
-namespace win16 {
-namespace {
-FrontEnd g_null_front_end;
-FrontEnd *g_front_end = &g_null_front_end;
-bool g_input_ended = false;
-probe::MessageSpy g_spy;
-}  // namespace
-
-FrontEnd &front_end()
-{
-    return *g_front_end;
-}
-
-// A new front end may give input again, so the end of input belongs to the
-// front end that said it.
-void set_front_end(FrontEnd *fe)
-{
-    g_front_end = fe ? fe : &g_null_front_end;
-    g_input_ended = false;
-}
-
-void probe::set_message_spy(MessageSpy spy)
-{
-    g_spy = std::move(spy);
-}
-
-}  // namespace win16
-
 namespace win16::user {
 namespace {
 
@@ -47,21 +19,6 @@ struct Queued {
     bool shift, ctrl, alt, lbutton;
 };
 
-std::deque<Queued> g_queue;
-bool g_quit_posted = false;
-INT g_quit_code = 0;
-
-// The key state as of the message last taken from the queue (GetKeyState).
-bool g_shift = false, g_ctrl = false, g_alt = false, g_lbutton = false;
-DWORD g_msg_time = 0;
-
-std::vector<HWND> g_modal;
-
-// Key-down messages whose character the front end hands in separately (as a
-// Char event) carry this bit in lParam, one that Windows 3.1 leaves unused,
-// so that TranslateMessage does not make the character twice.
-constexpr LPARAM kCharComes = LPARAM(1) << 25;
-
 // The last press, for double-clicks.
 struct Press {
     HWND hwnd = 0;
@@ -69,22 +26,78 @@ struct Press {
     int x = 0, y = 0;
     bool valid = false;
 };
-Press g_last_press;
 
-// A press on the system-menu box or a scroll bar, acted on at the release.
+// A press on the system-menu box, which closes the window when the button
+// is released on the same box.
 struct NcPress {
     HWND hwnd = 0;
     enum { None, SysMenu } what = None;
 };
-NcPress g_nc_press;
+
+// What the thread that runs the modules keeps between calls: its front end,
+// its message queue and quit, the key state, the modal windows and the
+// presses that wait for their release.
+struct ThreadState {
+    FrontEnd null_front_end;
+    FrontEnd *front_end = &null_front_end;
+    bool input_ended = false;  // the front end said that no more input comes
+    probe::MessageSpy spy;
+
+    std::deque<Queued> queue;
+    bool quit_posted = false;
+    INT quit_code = 0;
+
+    // The key state as of the message last taken from the queue (GetKeyState).
+    bool shift = false, ctrl = false, alt = false, lbutton = false;
+    DWORD msg_time = 0;
+
+    std::vector<HWND> modal;
+    Press last_press;
+    NcPress nc_press;
+};
+ThreadState g_thread;
+
+}  // namespace
+}  // namespace win16::user
+
+namespace win16 {
+
+FrontEnd &front_end()
+{
+    return *user::g_thread.front_end;
+}
+
+// A new front end may give input again, so the end of input belongs to the
+// front end that said it.
+void set_front_end(FrontEnd *fe)
+{
+    user::g_thread.front_end = fe ? fe : &user::g_thread.null_front_end;
+    user::g_thread.input_ended = false;
+}
+
+void probe::set_message_spy(MessageSpy spy)
+{
+    user::g_thread.spy = std::move(spy);
+}
+
+}  // namespace win16
+
+namespace win16::user {
+namespace {
+
+// Key-down messages whose character the front end hands in separately (as a
+// Char event) carry this bit in lParam, one that Windows 3.1 leaves unused,
+// so that TranslateMessage does not make the character twice.
+constexpr LPARAM kCharComes = LPARAM(1) << 25;
 
 void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, DWORD time, POINT pt, bool front = false)
 {
-    Queued q{MSG{hwnd, msg, wp, lp, time, pt}, g_shift, g_ctrl, g_alt, g_lbutton};
+    Queued q{MSG{hwnd, msg, wp, lp, time, pt}, g_thread.shift, g_thread.ctrl, g_thread.alt,
+             g_thread.lbutton};
     if (front)
-        g_queue.push_front(q);
+        g_thread.queue.push_front(q);
     else
-        g_queue.push_back(q);
+        g_thread.queue.push_back(q);
 }
 
 bool takes_mouse(HWND hwnd)
@@ -96,8 +109,8 @@ bool takes_mouse(HWND hwnd)
 
 WPARAM mouse_keys(bool lbutton)
 {
-    return WPARAM((lbutton ? MK_LBUTTON : 0) | (g_shift ? MK_SHIFT : 0) |
-                  (g_ctrl ? MK_CONTROL : 0));
+    return WPARAM((lbutton ? MK_LBUTTON : 0) | (g_thread.shift ? MK_SHIFT : 0) |
+                  (g_thread.ctrl ? MK_CONTROL : 0));
 }
 
 void mouse_button(const InputEvent &e, DWORD time, bool down)
@@ -105,11 +118,11 @@ void mouse_button(const InputEvent &e, DWORD time, bool down)
     const POINT pt{INT(e.x), INT(e.y)};
     const bool right = e.button != 0;
     if (!right)
-        g_lbutton = down;
+        g_thread.lbutton = down;
     HWND capture = GetCapture();
     HWND target = capture ? capture : window_at(e.x, e.y);
     if (!target || !takes_mouse(target)) {
-        g_nc_press = {};
+        g_thread.nc_press = {};
         return;
     }
     Wnd *w = find(target);
@@ -125,22 +138,22 @@ void mouse_button(const InputEvent &e, DWORD time, bool down)
         ScreenToClient(target, &cp);
         if (right) {
             // The right button makes no double-clicks and nothing in the frame.
-            post(target, down ? WM_RBUTTONDOWN : WM_RBUTTONUP, mouse_keys(g_lbutton),
+            post(target, down ? WM_RBUTTONDOWN : WM_RBUTTONUP, mouse_keys(g_thread.lbutton),
                  MAKELPARAM(cp.x, cp.y), time, pt);
             return;
         }
         UINT msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         if (down) {
-            const Press &p = g_last_press;
+            const Press &p = g_thread.last_press;
             const bool dbl = p.valid && p.hwnd == target && (w->cls->style & CS_DBLCLKS) &&
                              time - p.time <= 500 &&
                              std::abs(e.x - p.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
                              std::abs(e.y - p.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
             if (dbl) {
                 msg = WM_LBUTTONDBLCLK;
-                g_last_press = {};
+                g_thread.last_press = {};
             } else {
-                g_last_press = Press{target, time, e.x, e.y, true};
+                g_thread.last_press = Press{target, time, e.x, e.y, true};
             }
         }
         post(target, msg, mouse_keys(down), MAKELPARAM(cp.x, cp.y), time, pt);
@@ -151,14 +164,14 @@ void mouse_button(const InputEvent &e, DWORD time, bool down)
         return;
     if (on_sysmenu_box(*w, e.x, e.y)) {
         if (down) {
-            g_nc_press = NcPress{target, NcPress::SysMenu};
-        } else if (g_nc_press.what == NcPress::SysMenu && g_nc_press.hwnd == target) {
-            g_nc_press = {};
+            g_thread.nc_press = NcPress{target, NcPress::SysMenu};
+        } else if (g_thread.nc_press.what == NcPress::SysMenu && g_thread.nc_press.hwnd == target) {
+            g_thread.nc_press = {};
             post(target, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(pt.x, pt.y), time, pt);
         }
         return;
     }
-    g_nc_press = {};
+    g_thread.nc_press = {};
     UINT msg;
     WPARAM code;
     INT pos = 0;
@@ -217,10 +230,10 @@ void wheel_event(const InputEvent &e, DWORD time)
 void handle_event(const InputEvent &e)
 {
     const DWORD time = e.time ? e.time : GetTickCount();
-    g_shift = e.shift, g_ctrl = e.ctrl, g_alt = e.alt;
+    g_thread.shift = e.shift, g_thread.ctrl = e.ctrl, g_thread.alt = e.alt;
     switch (e.kind) {
     case InputEvent::Quit:
-        g_input_ended = true;
+        g_thread.input_ended = true;
         break;
     case InputEvent::KeyDown:
         key_event(e, time, true);
@@ -250,8 +263,8 @@ void handle_event(const InputEvent &e)
             if (capture || in_client(*w, e.x, e.y)) {
                 POINT cp{INT(e.x), INT(e.y)};
                 ScreenToClient(target, &cp);
-                post(target, WM_MOUSEMOVE, mouse_keys(g_lbutton), MAKELPARAM(cp.x, cp.y), time,
-                     POINT{INT(e.x), INT(e.y)});
+                post(target, WM_MOUSEMOVE, mouse_keys(g_thread.lbutton), MAKELPARAM(cp.x, cp.y),
+                     time, POINT{INT(e.x), INT(e.y)});
             }
         }
         break;
@@ -305,24 +318,24 @@ char key_char(WORD vk, bool shift, bool ctrl)
 
 bool input_ended()
 {
-    return g_input_ended;
+    return g_thread.input_ended;
 }
 
 void push_modal(HWND hwnd)
 {
-    g_modal.push_back(hwnd);
+    g_thread.modal.push_back(hwnd);
 }
 
 void pop_modal(HWND hwnd)
 {
-    auto it = std::find(g_modal.rbegin(), g_modal.rend(), hwnd);
-    if (it != g_modal.rend())
-        g_modal.erase(std::next(it).base());
+    auto it = std::find(g_thread.modal.rbegin(), g_thread.modal.rend(), hwnd);
+    if (it != g_thread.modal.rend())
+        g_thread.modal.erase(std::next(it).base());
 }
 
 HWND modal_window()
 {
-    for (auto it = g_modal.rbegin(); it != g_modal.rend(); ++it)
+    for (auto it = g_thread.modal.rbegin(); it != g_thread.modal.rend(); ++it)
         if (find(*it))
             return *it;
     return 0;
@@ -334,8 +347,8 @@ LRESULT deliver(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool spied)
     if (!w)
         return 0;
     WNDPROC proc = w->cls->proc;
-    if (spied && g_spy)
-        g_spy(hwnd, msg, wp, lp);
+    if (spied && g_thread.spy)
+        g_thread.spy(hwnd, msg, wp, lp);
     return proc(hwnd, msg, wp, lp);
 }
 
@@ -346,13 +359,13 @@ LRESULT probe_send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 void forget_messages(HWND hwnd)
 {
-    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
-                                 [hwnd](const Queued &q) { return q.msg.hwnd == hwnd; }),
-                  g_queue.end());
-    if (g_last_press.hwnd == hwnd)
-        g_last_press = {};
-    if (g_nc_press.hwnd == hwnd)
-        g_nc_press = {};
+    g_thread.queue.erase(std::remove_if(g_thread.queue.begin(), g_thread.queue.end(),
+                                        [hwnd](const Queued &q) { return q.msg.hwnd == hwnd; }),
+                         g_thread.queue.end());
+    if (g_thread.last_press.hwnd == hwnd)
+        g_thread.last_press = {};
+    if (g_thread.nc_press.hwnd == hwnd)
+        g_thread.nc_press = {};
 }
 
 }  // namespace win16::user
@@ -381,8 +394,8 @@ BOOL WINAPI PostMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 void WINAPI PostQuitMessage(INT nExitCode)
 {
-    g_quit_posted = true;
-    g_quit_code = nExitCode;
+    g_thread.quit_posted = true;
+    g_thread.quit_code = nExitCode;
 }
 
 BOOL WINAPI GetMessage(LPMSG lpmsg, HWND hwnd, UINT uMsgFilterMin, UINT uMsgFilterMax)
@@ -390,24 +403,25 @@ BOOL WINAPI GetMessage(LPMSG lpmsg, HWND hwnd, UINT uMsgFilterMin, UINT uMsgFilt
     if (!lpmsg)
         return FALSE;
     for (;;) {
-        auto it = std::find_if(g_queue.begin(), g_queue.end(), [&](const Queued &q) {
+        auto it = std::find_if(g_thread.queue.begin(), g_thread.queue.end(), [&](const Queued &q) {
             return matches(q.msg, hwnd, uMsgFilterMin, uMsgFilterMax);
         });
-        if (it != g_queue.end()) {
+        if (it != g_thread.queue.end()) {
             Queued q = *it;
-            g_queue.erase(it);
+            g_thread.queue.erase(it);
             *lpmsg = q.msg;
-            g_shift = q.shift, g_ctrl = q.ctrl, g_alt = q.alt, g_lbutton = q.lbutton;
-            g_msg_time = q.msg.time;
+            g_thread.shift = q.shift, g_thread.ctrl = q.ctrl, g_thread.alt = q.alt,
+            g_thread.lbutton = q.lbutton;
+            g_thread.msg_time = q.msg.time;
             return q.msg.message != WM_QUIT;
         }
-        if (g_quit_posted) {
-            g_quit_posted = false;
-            *lpmsg = MSG{0, WM_QUIT, WPARAM(g_quit_code), 0, g_msg_time, POINT{}};
+        if (g_thread.quit_posted) {
+            g_thread.quit_posted = false;
+            *lpmsg = MSG{0, WM_QUIT, WPARAM(g_thread.quit_code), 0, g_thread.msg_time, POINT{}};
             return FALSE;
         }
-        if (g_input_ended) {
-            *lpmsg = MSG{0, WM_QUIT, 0, 0, g_msg_time, POINT{}};
+        if (g_thread.input_ended) {
+            *lpmsg = MSG{0, WM_QUIT, 0, 0, g_thread.msg_time, POINT{}};
             return FALSE;
         }
         InputEvent e = front_end().next_event(false);
@@ -427,7 +441,7 @@ BOOL WINAPI TranslateMessage(const MSG FAR *lpmsg)
     if (lpmsg->lParam & kCharComes)
         return FALSE;
     const bool alt = (lpmsg->lParam >> 29) & 1;
-    char ch = key_char(WORD(lpmsg->wParam), g_shift, g_ctrl);
+    char ch = key_char(WORD(lpmsg->wParam), g_thread.shift, g_thread.ctrl);
     if (!ch)
         return FALSE;
     post(lpmsg->hwnd, alt ? WM_SYSCHAR : WM_CHAR, BYTE(ch), lpmsg->lParam & 0xFFFFFF, lpmsg->time,
@@ -447,16 +461,16 @@ INT WINAPI GetKeyState(INT nVirtKey)
     bool down = false;
     switch (nVirtKey) {
     case VK_SHIFT:
-        down = g_shift;
+        down = g_thread.shift;
         break;
     case VK_CONTROL:
-        down = g_ctrl;
+        down = g_thread.ctrl;
         break;
     case VK_MENU:
-        down = g_alt;
+        down = g_thread.alt;
         break;
     case VK_LBUTTON:
-        down = g_lbutton;
+        down = g_thread.lbutton;
         break;
     default:
         break;

@@ -75,15 +75,15 @@ const char *label_of(INT id)
     case IDCANCEL:
         return "Cancel";
     case IDABORT:
-        return "Abort";
+        return "&Abort";
     case IDRETRY:
-        return "Retry";
+        return "&Retry";
     case IDIGNORE:
-        return "Ignore";
+        return "&Ignore";
     case IDYES:
-        return "Yes";
+        return "&Yes";
     default:
-        return "No";
+        return "&No";
     }
 }
 
@@ -134,9 +134,10 @@ BoxState lay_out(const std::string &text, UINT style)
     const int text_h = std::min(int(lines.size()), kMaxLines) * INT(cell.cy);
     const ButtonSet set = buttons_of(style);
     int label_w = 0;
-    for (int i = 0; i < set.count; ++i)
-        label_w =
-            std::max(label_w, width_of(label_of(set.ids[i]), INT(strlen(label_of(set.ids[i])))));
+    for (int i = 0; i < set.count; ++i) {
+        const std::string label = shown_label(label_of(set.ids[i]));
+        label_w = std::max(label_w, width_of(label.c_str(), INT(label.size())));
+    }
     ReleaseDC(0, hdc);
 
     const bool has_icon = icon_of(style) != nullptr;
@@ -268,5 +269,6 @@ INT WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT f
     const INT result = run_dialog(0, t, nullptr, hwndParent, MessageBoxProc, LPARAM(&box), true,
                                   fallback_of(fuStyle));
     // A box that cannot be made answers 0, as on Windows.
+    journal().message_box_closed(result < 0 ? 0 : result);
     return result < 0 ? 0 : result;
 }

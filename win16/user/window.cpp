@@ -727,30 +727,35 @@ INT WINAPI GetSystemMetrics(INT nIndex)
 // The colours of the standard Windows 3.1 scheme.
 DWORD WINAPI GetSysColor(INT nIndex)
 {
-    static const COLORREF colours[] = {
-        RGB(192, 192, 192),  // COLOR_SCROLLBAR
-        RGB(0, 128, 128),    // COLOR_BACKGROUND
-        RGB(0, 0, 128),      // COLOR_ACTIVECAPTION
-        RGB(255, 255, 255),  // COLOR_INACTIVECAPTION
-        RGB(255, 255, 255),  // COLOR_MENU
-        RGB(255, 255, 255),  // COLOR_WINDOW
-        RGB(0, 0, 0),        // COLOR_WINDOWFRAME
-        RGB(0, 0, 0),        // COLOR_MENUTEXT
-        RGB(0, 0, 0),        // COLOR_WINDOWTEXT
-        RGB(255, 255, 255),  // COLOR_CAPTIONTEXT
-        RGB(192, 192, 192),  // COLOR_ACTIVEBORDER
-        RGB(192, 192, 192),  // COLOR_INACTIVEBORDER
-        RGB(255, 255, 255),  // COLOR_APPWORKSPACE
-        RGB(0, 0, 128),      // COLOR_HIGHLIGHT
-        RGB(255, 255, 255),  // COLOR_HIGHLIGHTTEXT
-        RGB(192, 192, 192),  // COLOR_BTNFACE
-        RGB(128, 128, 128),  // COLOR_BTNSHADOW
-        RGB(128, 128, 128),  // COLOR_GRAYTEXT
-        RGB(0, 0, 0),        // COLOR_BTNTEXT
-        RGB(0, 0, 0),        // COLOR_INACTIVECAPTIONTEXT
-        RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
+    struct Pair {
+        INT index;
+        COLORREF colour;
     };
-    if (nIndex < 0 || size_t(nIndex) >= sizeof(colours) / sizeof(colours[0]))
-        return 0;
-    return colours[nIndex];
+    static constexpr Pair colours[] = {
+        {COLOR_SCROLLBAR, RGB(192, 192, 192)},
+        {COLOR_BACKGROUND, RGB(0, 128, 128)},
+        {COLOR_ACTIVECAPTION, RGB(0, 0, 128)},
+        {COLOR_INACTIVECAPTION, RGB(255, 255, 255)},
+        {COLOR_MENU, RGB(255, 255, 255)},
+        {COLOR_WINDOW, RGB(255, 255, 255)},
+        {COLOR_WINDOWFRAME, RGB(0, 0, 0)},
+        {COLOR_MENUTEXT, RGB(0, 0, 0)},
+        {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+        {COLOR_CAPTIONTEXT, RGB(255, 255, 255)},
+        {COLOR_ACTIVEBORDER, RGB(192, 192, 192)},
+        {COLOR_INACTIVEBORDER, RGB(192, 192, 192)},
+        {COLOR_APPWORKSPACE, RGB(255, 255, 255)},
+        {COLOR_HIGHLIGHT, RGB(0, 0, 128)},
+        {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
+        {COLOR_BTNFACE, RGB(192, 192, 192)},
+        {COLOR_BTNSHADOW, RGB(128, 128, 128)},
+        {COLOR_GRAYTEXT, RGB(128, 128, 128)},
+        {COLOR_BTNTEXT, RGB(0, 0, 0)},
+        {COLOR_INACTIVECAPTIONTEXT, RGB(0, 0, 0)},
+        {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
+    };
+    for (const Pair &p : colours)
+        if (p.index == nIndex)
+            return p.colour;
+    return 0;
 }

@@ -1,4 +1,4 @@
-// What frontends.cpp finds in libwin16_window.so (window.cpp), by name.
+// What frontends.cpp finds in libwin16_window.so (window_library.cpp), by name.
 #pragma once
 
 #include <win16/frontends.h>

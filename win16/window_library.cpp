@@ -2,7 +2,7 @@
 // frontends.cpp opens only when the window is asked for: SDL and SDL_image,
 // and the many libraries they pull in, are then mapped by the
 // programs that show a window and by no other.
-#include "window.h"
+#include "window_library.h"
 
 #include <win16/sdl.h>
 

@@ -26,6 +26,8 @@ public:
     {
         (void)text, (void)caption, (void)style, (void)owner;
     }
+    // The message box has gone; MessageBox returns `result`.
+    virtual void message_box_closed(INT result) { (void)result; }
     virtual void beep(UINT type) { (void)type; }
     // SetCursor was called with a cursor from LoadCursor.
     virtual void cursor(HCURSOR cursor) { (void)cursor; }

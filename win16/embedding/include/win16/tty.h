@@ -79,7 +79,6 @@ public:
     bool open(std::string &error);
     // Gives the terminal back as it was (also done by the destructor).
     void close();
-    bool is_open() const { return open_; }
 
     static constexpr int kMinColumns = 40;
     static constexpr int kMinRows = 12;
@@ -111,14 +110,11 @@ public:
 
     // The caret's cell (shown as the terminal's cursor).
     POINT caret_cell() const { return caret_; }
-    bool caret_shown() const { return caret_visible_; }
 
     // The terminal's size in cells (set by `open` and on a resize; tests set
     // it to see where the view goes) and the grid cell shown at its top left.
     void set_terminal_size(int columns, int rows);
     POINT view_origin() const;
-    void set_colour_depth(ColourDepth depth) { depth_ = depth; }
-    ColourDepth colour_depth() const { return depth_; }
 
     // ---- input decoding (fed by the terminal; tests feed it directly) ----
     // A key code as ncurses' wget_wch gives it (`is_key`: a KEY_* code,
@@ -252,7 +248,7 @@ private:
                                bool at_start = false) const;
     ColourDepth depth_ = ColourDepth::Cube256;
     void *screen_ = nullptr;       // ncurses' SCREEN
-    uint32_t last_ctrl_c_ms_ = 0;  // a Ctrl+C that waits for its second (keys.h)
+    uint32_t last_ctrl_c_ms_ = 0;  // a Ctrl+C that waits for its second (frontend_keys.h)
     void *tty_ = nullptr;       // the FILE of /dev/tty when standard input or output is no terminal
     std::string saved_locale_;  // LC_CTYPE before `open`
     bool buttons_down_[2] = {false, false};

@@ -35,7 +35,7 @@ add_library(win16 STATIC ${WIN16_SOURCES} ${PROJECT_SOURCE_DIR}/win16/web/librar
   ${PROJECT_SOURCE_DIR}/win16/headless/frontend.cpp
   ${PROJECT_SOURCE_DIR}/win16/raster/raster.cpp ${QUORVEL_NATIVE_DIR}/win16/glyphs.cpp)
 target_include_directories(win16 PUBLIC ${PROJECT_SOURCE_DIR}/win16/include
-  ${PROJECT_SOURCE_DIR}/win16/host/include)
+  ${PROJECT_SOURCE_DIR}/win16/embedding/include)
 target_include_directories(win16 PRIVATE ${PROJECT_SOURCE_DIR}/win16/kernel
   ${PROJECT_SOURCE_DIR}/win16/raster)
 
@@ -117,7 +117,7 @@ function(web_add_module name)
     ${CMAKE_CURRENT_BINARY_DIR}/${name}_linked.cpp ${CMAKE_CURRENT_BINARY_DIR}/${name}_code_end.cpp
     ${image})
   set_source_files_properties(${image} PROPERTIES
-    INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/win16/host/include)
+    INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/win16/embedding/include)
   target_include_directories(${name} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/win16/crt/include)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/win16/include)
   foreach(s w16_module_image LibMain WEP ___EXPORTEDSTUB)

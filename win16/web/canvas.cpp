@@ -1,6 +1,6 @@
 #include "canvas.h"
 
-#include "../keys.h"
+#include "../frontend_keys.h"
 
 #include <win16/cp1252.h>
 

@@ -6,7 +6,7 @@
 #ifndef W16_WEB_LINKED_H
 #define W16_WEB_LINKED_H
 
-#include "../host/include/win16/image.h"
+#include "../embedding/include/win16/image.h"
 
 typedef struct {
     const char *name; /* as the image and the loader name it: "displayDialog" */

@@ -132,6 +132,16 @@
         canvas.getContext('2d').putImageData(shown[current].image, 0, 0);
         caption.textContent = `${current + 1} of ${shown.length}: ${shown[current].name}`;
     }
+    // The screen at the largest whole scale that fits the browser's window
+    // (at least 1), so that every pixel stays sharp.
+    function fit() {
+        const room = Math.min((window.innerWidth - 32) / 640, (window.innerHeight - 64) / 480);
+        const scale = Math.max(1, Math.floor(room));
+        canvas.style.width = 640 * scale + 'px';
+        canvas.style.height = 480 * scale + 'px';
+    }
+    fit();
+    window.addEventListener('resize', fit);
     document.getElementById('previous').addEventListener('click', () => show(current - 1));
     document.getElementById('next').addEventListener('click', () => show(current + 1));
 

@@ -1,0 +1,64 @@
+// The page of `quorvel web` in headless chromium: the size of its program
+// (raw and compressed as a server sends it), the time from opening the
+// page to the book being ready on the canvas and to the demo played, and
+// the page's memory.
+//   node bench/web_start.mjs BUILD      (bench/web.sh runs it)
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { browser, serve } from '../tests/web/harness.mjs';
+
+const build = path.resolve(process.argv[2] || 'build/default');
+const quorvel = path.join(build, 'bin/quorvel');
+const page = path.join(build, 'share/quorvel/web');
+for (const f of ['quorvel.wasm', 'quorvel.js']) {
+    const bytes = fs.readFileSync(path.join(page, f));
+    const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+    console.log(`${f}: ${(bytes.length / 1024).toFixed(0)} KB, ${(gz / 1024).toFixed(0)} KB gzipped`);
+}
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-web-bench-'));
+const site = path.join(work, 'site');
+const w = spawnSync(quorvel, ['web', site], { encoding: 'utf8' });
+if (w.status !== 0) {
+    console.error(w.stderr);
+    process.exit(1);
+}
+const median = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const { server, origin } = await serve(site);
+const { browser: chromium, close } = await browser();
+const ready = [];
+const demo = [];
+let memory = 0;
+try {
+    for (let i = 0; i < 7; i += 1) {
+        // A context of its own each time: nothing cached from the last run.
+        const context = await chromium.createBrowserContext();
+        const p = await context.newPage();
+        const t0 = Date.now();
+        await p.goto(origin + '/index.html');
+        await p.evaluate(() => { window.quorvel.openBook(4); });
+        await p.waitForFunction(() => window.quorvel.bookWaits(), { polling: 5 });
+        ready.push(Date.now() - t0);
+        const m = await p.metrics();
+        memory = Math.max(memory, m.JSHeapUsedSize);
+        await context.close();
+    }
+    const p = await chromium.newPage();
+    await p.goto(origin + '/index.html');
+    for (let i = 0; i < 7; i += 1) {
+        demo.push(await p.evaluate(async () => {
+            const t = performance.now();
+            await window.quorvel.play('demo.qvs');
+            return performance.now() - t;
+        }));
+    }
+} finally {
+    await close();
+    server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+}
+console.log(`the page opened until the book is ready: ${median(ready)} ms (median of 7, nothing cached)`);
+console.log(`the demo played in the page (a new program each time): ${median(demo).toFixed(0)} ms (median of 7)`);
+console.log(`the page's JavaScript heap: ${(memory / 1048576).toFixed(1)} MB`);

@@ -172,4 +172,15 @@ foreach(f index.html page.js page.css favicon.ico)
     VERBATIM)
   list(APPEND page_files ${QUORVEL_WEB_OUTPUT}/${f})
 endforeach()
+# The page as one file, its inline scripts allowed by their hashes.
+find_program(QUORVEL_NODE node REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+add_custom_command(OUTPUT ${QUORVEL_WEB_OUTPUT}/single.html
+  COMMAND ${QUORVEL_NODE} ${PROJECT_SOURCE_DIR}/web/make_single.mjs ${PROJECT_SOURCE_DIR}/web/index.html
+    ${QUORVEL_WEB_OUTPUT}/quorvel.js
+    ${PROJECT_SOURCE_DIR}/web/page.js ${PROJECT_SOURCE_DIR}/web/page.css ${QUORVEL_WEB_OUTPUT}/single.html
+  DEPENDS quorvel_web ${PROJECT_SOURCE_DIR}/web/make_single.mjs ${PROJECT_SOURCE_DIR}/web/index.html
+    ${PROJECT_SOURCE_DIR}/web/page.js
+    ${PROJECT_SOURCE_DIR}/web/page.css
+  VERBATIM)
+list(APPEND page_files ${QUORVEL_WEB_OUTPUT}/single.html)
 add_custom_target(page ALL DEPENDS ${page_files})

@@ -60,6 +60,7 @@ struct Given {
     int scale = 1;
     std::string check_prefix = "E:\\INDEX\\";
     std::string source, disc, bitmaps;
+    bool single_file = false;  // web --single-file
 };
 
 // ---- options that several commands take ----
@@ -288,14 +289,18 @@ int run_build(Given &g)
 void declare_web(CLI::App &app, Given &g)
 {
     add_title(app, g);
+    app.add_flag("--single-file", g.single_file,
+                 "write one HTML file OUTDIR that opens from the disc (titles up to 64 MB)");
     app.add_option("outdir", g.disc, "the site's folder, written")->required()->type_name("OUTDIR");
 }
 
 int run_web(Given &g)
 {
     // The browser build's files lie beside the sample title's folder.
-    return quorvel::write_site(g.title, g.disc, g.sample.parent_path() / "web", std::cerr,
-                               std::cout);
+    const fs::path page = g.sample.parent_path() / "web";
+    if (g.single_file)
+        return quorvel::write_single(g.title, g.disc, page, std::cerr, std::cout);
+    return quorvel::write_site(g.title, g.disc, page, std::cerr, std::cout);
 }
 
 struct Command {
@@ -354,7 +359,8 @@ const Command kCommands[] = {
      "under title/ and their listing files.json, and .quorvel-web.json, the record of\n"
      "what was written, only when OUTDIR is missing, empty or holds an earlier site;\n"
      "nothing else in OUTDIR is ever touched.  Any static web server serves it, e.g.\n"
-     "python3 -m http.server -d OUTDIR.\n"
+     "python3 -m http.server -d OUTDIR.  With --single-file, OUTDIR is instead one HTML\n"
+     "file holding everything, which opens from the disc; it must not exist yet.\n"
      "Exit status: 0 when the site was written, 1 when it was not (OUTDIR is as it\n"
      "was), 2 for a wrong command line or no title, 3 when OUTDIR holds what quorvel\n"
      "web did not write (named on standard error; nothing touched).",

@@ -108,6 +108,16 @@ std::uintmax_t copy_file(FolderWriter &site, const fs::path &from, const std::st
     return total;
 }
 
+nlohmann::ordered_json listing_of(const Tree &tree)
+{
+    nlohmann::ordered_json listing;
+    listing["folders"] = tree.folders;
+    listing["files"] = nlohmann::ordered_json::array();
+    for (const TitleFile &f : tree.files)
+        listing["files"].push_back({{"path", f.path}, {"size", f.size}});
+    return listing;
+}
+
 struct Written {
     size_t files = 0;
     std::uintmax_t title_bytes = 0, page_bytes = 0;
@@ -133,15 +143,11 @@ Written write(const fs::path &title, const fs::path &out, const fs::path &page, 
     site.start();
     for (const char *f : kPageFiles)
         w.page_bytes += copy_file(site, page / f, f);
-    nlohmann::ordered_json listing;
-    listing["folders"] = tree.folders;
-    listing["files"] = nlohmann::ordered_json::array();
     for (const TitleFile &f : tree.files) {
-        listing["files"].push_back({{"path", f.path}, {"size", f.size}});
         w.title_bytes += copy_file(site, f.source, std::string(kTitlePart) + "/" + f.path);
         ++w.files;
     }
-    site.put(kListing, listing.dump() + "\n");
+    site.put(kListing, listing_of(tree).dump() + "\n");
     site.commit();
     if (!site.leftover().empty())
         err << "quorvel: " << site.leftover() << "\n";
@@ -149,7 +155,118 @@ Written write(const fs::path &title, const fs::path &out, const fs::path &page, 
     return w;
 }
 
+std::string read_whole(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || (!in.eof() && !in))
+        throw FolderFailed("cannot read " + file.string());
+    return bytes;
+}
+
+std::string base64(std::string_view bytes)
+{
+    static const char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 |
+                           uint32_t(uint8_t(bytes[i + 1])) << 8 | uint32_t(uint8_t(bytes[i + 2]));
+        for (int k = 18; k >= 0; k -= 6)
+            out += kDigits[(v >> k) & 63];
+    }
+    if (i < bytes.size()) {
+        uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size())
+            v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+        out += kDigits[(v >> 18) & 63];
+        out += kDigits[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+// The page as one file: the single page with the site in it, written under
+// a name of its own beside `out` and renamed to it, so that no half file is
+// ever left; a file already there is left alone.
+void write_single_file(const fs::path &title, const fs::path &out, const fs::path &page,
+                       std::ostream &err)
+{
+    std::error_code ec;
+    if (fs::symlink_status(out, ec).type() != fs::file_type::not_found)
+        throw FolderRefused(out.string() +
+                            " is there: --single-file writes only a new file "
+                            "(remove it or name another)");
+    const fs::path single = page / "single.html";
+    if (!fs::is_regular_file(single, ec) || !fs::is_regular_file(page / "quorvel.wasm", ec))
+        throw FolderFailed("the page's file " + single.string() +
+                           " is not there: the browser build makes it (./dev web)");
+    Tree tree = read_tree(title, err);
+    std::uintmax_t total = 0;
+    for (const TitleFile &f : tree.files)
+        total += f.size;
+    if (total > kSingleFileLimit)
+        throw FolderFailed("the title holds " + std::to_string(total >> 20) +
+                           " MB: one file holds a title of up to " +
+                           std::to_string(kSingleFileLimit >> 20) + " MB; write a site instead");
+    nlohmann::ordered_json held;
+    held["listing"] = listing_of(tree);
+    held["wasm"] = base64(read_whole(page / "quorvel.wasm"));
+    held["files"] = nlohmann::ordered_json::object();
+    for (const TitleFile &f : tree.files)
+        held["files"][f.path] = base64(read_whole(f.source));
+    std::string json = held.dump();
+    // Inside the page's <script> no "</script" may stand: "<" only in
+    // strings, where JSON may write it as \u003c.
+    std::string escaped;
+    escaped.reserve(json.size());
+    for (char c : json)
+        escaped += c == '<' ? std::string("\\u003c") : std::string(1, c);
+    std::string html = read_whole(single);
+    const std::string mark = "@QUORVEL_SITE@";
+    const size_t at = html.find(mark);
+    if (at == std::string::npos)
+        throw FolderFailed(single.string() + " has no place for the site");
+    html.replace(at, mark.size(), escaped);
+
+    fs::path partial = out;
+    partial += ".quorvel-partial";
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file.write(html.data(), std::streamsize(html.size()));
+        file.close();
+        if (!file) {
+            fs::remove(partial, ec);
+            throw FolderFailed("cannot write " + partial.string());
+        }
+    }
+    fs::rename(partial, out, ec);
+    if (ec) {
+        fs::remove(partial, ec);
+        throw FolderFailed("cannot put " + out.string() + " in place");
+    }
+}
+
 }  // namespace
+
+int write_single(const fs::path &title, const fs::path &out, const fs::path &page,
+                 std::ostream &err, std::ostream &said)
+{
+    try {
+        write_single_file(title, out, page, err);
+        said << "quorvel: " << out.string() << " written: the title in one page\n";
+        return kSiteWritten;
+    } catch (const FolderRefused &e) {
+        err << "quorvel: " << e.what() << "\n";
+        return kSiteRefused;
+    } catch (const std::exception &e) {
+        err << "quorvel: " << e.what() << "\n";
+        return kSiteNotWritten;
+    }
+}
 
 int write_site(const fs::path &title, const fs::path &out, const fs::path &page, std::ostream &err,
                std::ostream &said)

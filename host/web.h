@@ -5,6 +5,7 @@
 // finds them on a disc.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 
@@ -21,5 +22,15 @@ constexpr int kSiteRefused = 3;     // OUTDIR holds what `quorvel web` did not w
 // what went wrong to `err`.
 int write_site(const std::filesystem::path &title, const std::filesystem::path &out,
                const std::filesystem::path &page, std::ostream &err, std::ostream &said);
+
+// The largest title that one file holds: its files, the WebAssembly and the
+// scripts all in the page, which the browser reads whole.
+constexpr std::uintmax_t kSingleFileLimit = std::uintmax_t(64) << 20;
+
+// `--single-file`: the site as one HTML file, `out`, which opens from
+// file:// (its scripts allowed by their hashes).  `out` must not exist
+// (kSiteRefused); it appears whole or not at all.
+int write_single(const std::filesystem::path &title, const std::filesystem::path &out,
+                 const std::filesystem::path &page, std::ostream &err, std::ostream &said);
 
 }  // namespace quorvel

@@ -21,8 +21,24 @@
         return 'title/' + path.split('/').map(encodeURIComponent).join('/');
     }
 
+    // The site that a single file holds (`quorvel web --single-file`): the
+    // WebAssembly, the title's files and their listing, in base64; null on
+    // a served site.
+    let site = null;
+    function fromBase64(text) {
+        const s = atob(text);
+        const bytes = new Uint8Array(s.length);
+        for (let i = 0; i < s.length; i += 1) {
+            bytes[i] = s.charCodeAt(i);
+        }
+        return bytes;
+    }
+
     // The bytes of a file of the title, fetched on the first call.
     function bytesOf(path) {
+        if (site) {
+            return Promise.resolve(fromBase64(site.files[path]));
+        }
         if (!fetched.has(path)) {
             fetched.set(path, fetch(fileUrl(path)).then((r) => {
                 if (!r.ok) {
@@ -35,6 +51,12 @@
     }
 
     async function readListing() {
+        const held = document.getElementById('quorvel-site');
+        if (held) {
+            site = JSON.parse(held.textContent);
+            site.wasmBinary = fromBase64(site.wasm);
+            return site.listing;
+        }
         const r = await fetch('files.json');
         if (!r.ok) {
             throw new Error('the site has no listing of the title (files.json: ' + r.status + ')');
@@ -64,6 +86,7 @@
         const filled = new Set();
         const module = await QuorvelModule({
             ...extra,
+            ...(site ? { wasmBinary: site.wasmBinary } : {}),
             print: (line) => errors.push(line),
             printErr: (line) => errors.push(line),
             quorvelScreen: (name, bytes, width, height) => {

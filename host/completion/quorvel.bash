@@ -43,7 +43,7 @@ _quorvel()
         lookup) opts="$opts --json --quiet" ;;
         check) opts="--help --prefix --json" ;;
         build) opts="--help --bitmaps" ;;
-        web) opts="--help --title" ;;
+        web) opts="--help --title --single-file" ;;
         esac
         COMPREPLY=($(compgen -W "$opts" -- "$cur"))
         return

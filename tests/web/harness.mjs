@@ -1,6 +1,7 @@
 // What the browser tests share: a static server of a site, Debian's
 // chromium started headless as the machine allows, and a page watched for
 // errors in its console and for requests that leave the site's origin.
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -66,9 +67,12 @@ export async function browser() {
 }
 
 // A new page of `b` whose console errors, uncaught errors and requests off
-// `origin` go into `problems`.
+// `origin` go into `problems`; `origin` may instead be the one URL that
+// the page may ask for (a file).
 export async function watchedPage(b, origin, problems) {
     const page = await b.newPage();
+    const allowed = origin.startsWith('file:') ? (url) => url === origin
+        : (url) => url.startsWith(origin + '/');
     page.on('console', (m) => {
         if (m.type() === 'error') {
             problems.push('console error: ' + m.text());
@@ -76,7 +80,7 @@ export async function watchedPage(b, origin, problems) {
     });
     page.on('pageerror', (e) => problems.push('page error: ' + e.message));
     page.on('request', (r) => {
-        if (!r.url().startsWith(origin + '/')) {
+        if (!allowed(r.url())) {
             problems.push('a request leaves the site: ' + r.url());
         }
     });
@@ -113,4 +117,21 @@ export function checks() {
         process.exit(failures.length === 0 ? 0 : 1);
     };
     return { check, failures, end };
+}
+
+// The demo of `title` played on `page` and by `quorvel run`: the same
+// transcript and exit status, byte for byte, checked; gives the page's
+// transcript.
+export async function sameDemo(page, quorvel, title, check) {
+    const native = spawnSync(quorvel, ['run', path.join(title, 'demo.qvs'), '--transcript', '-'], {
+        env: { ...process.env, SDL_VIDEODRIVER: 'dummy' },
+    });
+    const web = await page.evaluate(() => window.quorvel.play('demo.qvs'));
+    const got = Buffer.from(web.bytes);
+    const same = native.status === web.status && native.stdout.equals(got);
+    check(same, 'the demo gives the transcript of quorvel run');
+    if (!same) {
+        console.log(firstDifference(native.stdout, got) + '\n' + web.messages);
+    }
+    return got;
 }

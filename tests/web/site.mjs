@@ -13,7 +13,7 @@
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { browser, checks, firstDifference, serve, watchedPage } from './harness.mjs';
+import { browser, checks, sameDemo, serve, watchedPage } from './harness.mjs';
 
 const [quorvel, title, work] = process.argv.slice(2);
 if (!quorvel || !title || !work) {
@@ -55,16 +55,7 @@ try {
         document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content);
     check(policy === kPolicy, 'the page carries its Content Security Policy');
 
-    const native = spawnSync(quorvel, ['run', path.join(title, 'demo.qvs'), '--transcript', '-'], {
-        env: { ...process.env, SDL_VIDEODRIVER: 'dummy' },
-    });
-    const web = await page.evaluate(() => window.quorvel.play('demo.qvs'));
-    const got = Buffer.from(web.bytes);
-    const same = native.status === web.status && native.stdout.equals(got);
-    check(same, 'the demo gives the transcript of quorvel run');
-    if (!same) {
-        console.log(firstDifference(native.stdout, got));
-    }
+    const got = await sameDemo(page, quorvel, title, check);
 
     // What the session opened, as paths under the title: the module's
     // opens and the picture the viewer showed, on drive E: (the title).

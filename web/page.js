@@ -34,8 +34,16 @@
         return bytes;
     }
 
+    // A title folder of the reader's own, chosen or dropped on the page:
+    // its files by their paths, read here and sent nowhere; null when the
+    // site's title is the one.
+    let own = null;
+
     // The bytes of a file of the title, fetched on the first call.
     function bytesOf(path) {
+        if (own) {
+            return own.get(path).arrayBuffer().then((b) => new Uint8Array(b));
+        }
         if (site) {
             return Promise.resolve(fromBase64(site.files[path]));
         }
@@ -298,6 +306,59 @@
         }
     }
 
+    // Takes the files of a folder (each with its path under the folder's
+    // parent, as a folder picker or a drop gives them) as the title.
+    function useOwnFolder(entries) {
+        const files = new Map();
+        const folders = new Set();
+        for (const [relative, file] of entries) {
+            const names = relative.split('/').slice(1); // the folder's own name goes
+            if (names.length === 0 || names.some((n) => n === '' || n === '.' || n === '..')) {
+                continue;
+            }
+            for (let i = 1; i < names.length; i += 1) {
+                folders.add(names.slice(0, i).join('/'));
+            }
+            files.set(names.join('/'), file);
+        }
+        own = files;
+        listing = {
+            folders: [...folders].sort(),
+            files: [...files.entries()].map(([path, f]) => ({ path, size: f.size })),
+        };
+        listing.filesSet = new Set(files.keys());
+        say(`Your title: ${files.size} files, read in this browser and sent nowhere.`);
+    }
+
+    // The files of a dropped folder, through the entries that a drop gives.
+    async function droppedFiles(items) {
+        const out = [];
+        const walk = async (entry) => {
+            if (entry.isFile) {
+                out.push([entry.fullPath.replace(/^\//, ''),
+                    await new Promise((resolve, reject) => entry.file(resolve, reject))]);
+            } else if (entry.isDirectory) {
+                const reader = entry.createReader();
+                for (;;) {
+                    const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+                    if (batch.length === 0) {
+                        break;
+                    }
+                    for (const e of batch) {
+                        await walk(e);
+                    }
+                }
+            }
+        };
+        for (const item of items) {
+            const entry = item.webkitGetAsEntry?.();
+            if (entry) {
+                await walk(entry);
+            }
+        }
+        return out;
+    }
+
     window.quorvel = {
         ready,
         // For the tests and the console: the transcript as text; with
@@ -341,6 +402,7 @@
         progress.hidden = true;
         form.hidden = false;
         document.getElementById('book').hidden = false;
+        document.getElementById('own').hidden = false;
         say('Ready: ' + listing.files.length + ' files in the title.');
         const asked = new URLSearchParams(location.search).get('script');
         if (asked) {
@@ -350,6 +412,20 @@
     }, (e) => {
         progress.hidden = true;
         say('The page cannot start: ' + e.message);
+    });
+    document.getElementById('folder').addEventListener('change', (event) => {
+        const chosen = [...event.target.files].map((f) => [f.webkitRelativePath, f]);
+        if (chosen.length) {
+            useOwnFolder(chosen);
+        }
+    });
+    document.addEventListener('dragover', (event) => event.preventDefault());
+    document.addEventListener('drop', async (event) => {
+        event.preventDefault();
+        const chosen = await droppedFiles([...event.dataTransfer.items]);
+        if (chosen.length) {
+            useOwnFolder(chosen);
+        }
     });
     document.getElementById('book').addEventListener('submit', async (event) => {
         event.preventDefault();

@@ -11,16 +11,11 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { browser, checks, serve, watchedPage } from './harness.mjs';
+import { browser, checks, serve, titleArguments, watchedPage } from './harness.mjs';
 
-const [quorvel, title, work] = process.argv.slice(2);
-if (!quorvel || !title || !work) {
-    console.error('usage: node book.mjs QUORVEL TITLE WORK');
-    process.exit(2);
-}
+const { quorvel, title, work } = titleArguments('book.mjs');
 const { check, end } = checks();
 
-fs.rmSync(work, { recursive: true, force: true });
 const site = path.join(work, 'site');
 const written = spawnSync(quorvel, ['web', '--title', title, site], { encoding: 'utf8' });
 if (written.status !== 0) {
@@ -138,6 +133,5 @@ try {
         (ended.status ? ` (${ended.status}: ${ended.messages})` : ''));
 } finally {
     await close();
-    server.close();
 }
 end(problems);

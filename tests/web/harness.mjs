@@ -135,3 +135,34 @@ export async function sameDemo(page, quorvel, title, check) {
     }
     return got;
 }
+
+// The arguments of a test that takes `QUORVEL TITLE WORK`; WORK is made
+// afresh.
+export function titleArguments(test) {
+    const [quorvel, title, work] = process.argv.slice(2);
+    if (!quorvel || !title || !work) {
+        console.error(`usage: node ${test} QUORVEL TITLE WORK`);
+        process.exit(2);
+    }
+    fs.rmSync(work, { recursive: true, force: true });
+    fs.mkdirSync(work, { recursive: true });
+    return { quorvel, title, work };
+}
+
+// The site `dir` served and its page open in chromium, ready; the paths
+// asked of the server go into `asked`, the page's problems into `problems`.
+// `close` ends the browser and the server.
+export async function openSite(dir, asked, problems) {
+    const { server, origin } = await serve(dir, asked);
+    const { browser: chromium, close } = await browser();
+    const page = await watchedPage(chromium, origin, problems);
+    await page.goto(origin + '/index.html');
+    await page.evaluate(() => window.quorvel.ready);
+    return {
+        page,
+        async close() {
+            await close();
+            server.close();
+        },
+    };
+}

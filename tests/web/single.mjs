@@ -10,16 +10,10 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { browser, checks, sameDemo, watchedPage } from './harness.mjs';
+import { browser, checks, sameDemo, titleArguments, watchedPage } from './harness.mjs';
 
-const [quorvel, title, work] = process.argv.slice(2);
-if (!quorvel || !title || !work) {
-    console.error('usage: node single.mjs QUORVEL TITLE WORK');
-    process.exit(2);
-}
+const { quorvel, title, work } = titleArguments('single.mjs');
 const { check, end } = checks();
-fs.rmSync(work, { recursive: true, force: true });
-fs.mkdirSync(work, { recursive: true });
 const file = path.join(work, 'title.html');
 const written = spawnSync(quorvel, ['web', '--single-file', '--title', title, file], { encoding: 'utf8' });
 check(written.status === 0 && fs.readdirSync(work).length === 1,

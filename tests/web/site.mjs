@@ -13,17 +13,12 @@
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { browser, checks, sameDemo, serve, watchedPage } from './harness.mjs';
+import { checks, openSite, sameDemo, titleArguments } from './harness.mjs';
 
-const [quorvel, title, work] = process.argv.slice(2);
-if (!quorvel || !title || !work) {
-    console.error('usage: node site.mjs QUORVEL TITLE WORK');
-    process.exit(2);
-}
+const { quorvel, title, work } = titleArguments('site.mjs');
 const kPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 const { check, end } = checks();
 
-fs.rmSync(work, { recursive: true, force: true });
 const site = path.join(work, 'site');
 const written = spawnSync(quorvel, ['web', '--title', title, site], { encoding: 'utf8' });
 check(written.status === 0, 'quorvel web writes the site' + (written.status ? ': ' + written.stderr : ''));
@@ -44,13 +39,9 @@ check(refused.status === 3 && /title\/extra\.txt/.test(refused.stderr) &&
 fs.rmSync(path.join(site, 'title', 'extra.txt'));
 
 const asked = [];
-const { server, origin } = await serve(site, asked);
-const { browser: chromium, close } = await browser();
 const problems = [];
+const { page, close } = await openSite(site, asked, problems);
 try {
-    const page = await watchedPage(chromium, origin, problems);
-    await page.goto(origin + '/index.html');
-    await page.evaluate(() => window.quorvel.ready);
     const policy = await page.evaluate(() =>
         document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content);
     check(policy === kPolicy, 'the page carries its Content Security Policy');
@@ -116,6 +107,5 @@ try {
         `${fetched.length} of the title's ${listing.files.length} files are fetched`);
 } finally {
     await close();
-    server.close();
 }
 end(problems);

@@ -1,7 +1,8 @@
 // The page of `quorvel web` in headless chromium: the size of its program
 // (raw and compressed as a server sends it), the time from opening the
-// page to the book being ready on the canvas and to the demo played, and
-// the page's memory.
+// page to the book being ready on the canvas and to the demo played, the
+// page's memory, and the worst-case lookup on the large title of
+// bench_lookup (bench/large_title.h) in the page against `quorvel run`.
 //   node bench/web_start.mjs BUILD      (bench/web.sh runs it)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -57,8 +58,46 @@ try {
 } finally {
     await close();
     server.close();
-    fs.rmSync(work, { recursive: true, force: true });
 }
+// The worst case: a keyword that sorts after every key, so that the module
+// reads the three files of the body system to their end.
+const large = path.join(work, 'large');
+spawnSync(path.join(build, 'bench/large_title'), [large]);
+fs.writeFileSync(path.join(large, 'lookup.qvs'), 'mount E: .\ncall 3 zzzz E:\\INDEX\\\n');
+const largeSite = path.join(work, 'large-site');
+spawnSync(quorvel, ['web', '--title', large, largeSite]);
+const nativeLookup = [];
+for (let i = 0; i < 7; i += 1) {
+    const t = process.hrtime.bigint();
+    spawnSync(quorvel, ['run', path.join(large, 'lookup.qvs'), '--transcript', '/dev/null']);
+    nativeLookup.push(Number(process.hrtime.bigint() - t) / 1e6);
+}
+const browserLookup = await (async () => {
+    const s = await serve(largeSite);
+    const b = await browser();
+    try {
+        const p = await b.browser.newPage();
+        await p.goto(s.origin + '/index.html');
+        const times = [];
+        for (let i = 0; i < 8; i += 1) {
+            times.push(await p.evaluate(async () => {
+                const t = performance.now();
+                await window.quorvel.play('lookup.qvs');
+                return performance.now() - t;
+            }));
+        }
+        return times;
+    } finally {
+        await b.close();
+        s.server.close();
+    }
+})();
+fs.rmSync(work, { recursive: true, force: true });
+const firstLookup = browserLookup.shift();
+console.log(`the worst-case lookup on the large title: ${median(browserLookup).toFixed(0)} ms in the page ` +
+    `(a new program each time; the first, which fetches the files, ${firstLookup.toFixed(0)} ms), ` +
+    `${median(nativeLookup).toFixed(0)} ms natively (quorvel run, the process included): ` +
+    `${(median(browserLookup) / median(nativeLookup)).toFixed(1)}x (aim: at most 3x)`);
 console.log(`the page opened until the book is ready: ${median(ready)} ms (median of 7, nothing cached)`);
 console.log(`the demo played in the page (a new program each time): ${median(demo).toFixed(0)} ms (median of 7)`);
 console.log(`the page's JavaScript heap: ${(memory / 1048576).toFixed(1)} MB`);

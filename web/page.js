@@ -74,6 +74,16 @@
 
     let listing = null;
 
+    // The program compiled once, each session's instance made from it.
+    let compiled = null;
+    function program() {
+        if (!compiled) {
+            compiled = site ? WebAssembly.compile(site.wasmBinary)
+                : WebAssembly.compileStreaming(fetch('quorvel.wasm'));
+        }
+        return compiled;
+    }
+
     // A frame of the program, rows of 0xFFRRGGBB (little-endian), as an
     // image for a canvas.
     function imageOf(bytes, width, height) {
@@ -92,9 +102,15 @@
     // screens it shows go to `screens`.
     async function instance(errors, screens, extra = {}) {
         const filled = new Set();
+        const compiledProgram = await program();
         const module = await QuorvelModule({
             ...extra,
-            ...(site ? { wasmBinary: site.wasmBinary } : {}),
+            instantiateWasm: (imports, receive) => {
+                WebAssembly.instantiate(compiledProgram, imports).then(
+                    (made) => receive(made, compiledProgram),
+                    (e) => errors.push('the program cannot start: ' + e));
+                return {};
+            },
             print: (line) => errors.push(line),
             printErr: (line) => errors.push(line),
             quorvelScreen: (name, bytes, width, height) => {

@@ -79,9 +79,28 @@
     function program() {
         if (!compiled) {
             compiled = site ? WebAssembly.compile(site.wasmBinary)
-                : WebAssembly.compileStreaming(fetch('quorvel.wasm'));
+                : fetch('quorvel.wasm').then((r) => WebAssembly.compileStreaming(counted(r)));
         }
         return compiled;
+    }
+
+    // The response with the progress bar following its bytes as they come.
+    function counted(response) {
+        const total = Number(response.headers.get('Content-Length')) || 0;
+        if (!response.body || !total) {
+            return response;
+        }
+        progress.max = total;
+        progress.value = 0;
+        const count = new TransformStream({
+            transform(chunk, controller) {
+                progress.value += chunk.byteLength;
+                controller.enqueue(chunk);
+            },
+        });
+        return new Response(response.body.pipeThrough(count), {
+            headers: { 'Content-Type': response.headers.get('Content-Type') || 'application/wasm' },
+        });
     }
 
     // A frame of the program, rows of 0xFFRRGGBB (little-endian), as an
@@ -198,6 +217,7 @@
         }
         listing = await readListing();
         listing.filesSet = new Set(listing.files.map((f) => f.path));
+        await program();
     })();
 
     // ---- the book on the canvas ----

@@ -33,6 +33,7 @@ export async function serve(dir, asked = []) {
             }
             res.writeHead(200, {
                 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                'Content-Length': st.size,
             });
             fs.createReadStream(file).pipe(res);
         });

@@ -25,17 +25,20 @@ inline void write_lines(const std::filesystem::path &file, int n,
         out << line(i);
 }
 
-// Writes ntxt.lnk, nimg.lnk, ngls.lnk, mapfile and imgtit.map into `index`.
-inline void write_large_index(const std::filesystem::path &index)
+// Writes ntxt.lnk, nimg.lnk, ngls.lnk, mapfile and imgtit.map into `index`,
+// with `keys` keys in each of the two link files (their digits widen past
+// a million, so that they stay sorted).
+inline void write_large_index(const std::filesystem::path &index, int keys = kLinkKeys)
 {
-    auto link = [](int i) {
+    const int width = keys > 1000000 ? int(std::to_string(keys - 1).size()) : 6;
+    auto link = [width](int i) {
         char s[64];
-        std::snprintf(s, sizeof(s), "k%06d,%d,%d,%d\r\n", i, i % 32768, (i * 7) % 32768,
+        std::snprintf(s, sizeof(s), "k%0*d,%d,%d,%d\r\n", width, i, i % 32768, (i * 7) % 32768,
                       (i * 13) % 32768);
         return std::string(s);
     };
-    write_lines(index / "ntxt.lnk", kLinkKeys, link);
-    write_lines(index / "nimg.lnk", kLinkKeys, link);
+    write_lines(index / "ntxt.lnk", keys, link);
+    write_lines(index / "nimg.lnk", keys, link);
     write_lines(index / "ngls.lnk", kGlossLines, [](int i) {
         char s[128];
         std::snprintf(s, sizeof(s), "k%06d,The definition of term %d, in a few words.\r\n", i, i);

@@ -145,15 +145,15 @@ web_add_module(bitvue DEF ${PROJECT_SOURCE_DIR}/bitvue/bitvue.def SOURCES ${bitv
 # The session player and the program that the page calls.  Its data starts
 # at 64 KiB, as a Windows program's does: an address below is no pointer
 # but a number, as MAKEINTRESOURCE gives (IS_INTRESOURCE).
+set(host ${PROJECT_SOURCE_DIR}/host)
 add_executable(quorvel_web
-  ${PROJECT_SOURCE_DIR}/host/automation.cpp ${PROJECT_SOURCE_DIR}/host/events.cpp
-  ${PROJECT_SOURCE_DIR}/host/screens.cpp ${PROJECT_SOURCE_DIR}/host/script.cpp
-  ${PROJECT_SOURCE_DIR}/host/session.cpp ${PROJECT_SOURCE_DIR}/host/transcript.cpp
-  ${PROJECT_SOURCE_DIR}/host/book.cpp ${PROJECT_SOURCE_DIR}/host/book_keys.cpp
-  ${PROJECT_SOURCE_DIR}/host/keywords.cpp ${PROJECT_SOURCE_DIR}/host/systems.cpp
-  ${PROJECT_SOURCE_DIR}/host/title_index.cpp ${PROJECT_SOURCE_DIR}/host/web_main.cpp)
-target_include_directories(quorvel_web PRIVATE ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/src
-  ${CMAKE_BINARY_DIR}/json)
+  ${host}/session/automation.cpp ${host}/session/events.cpp ${host}/session/screens.cpp
+  ${host}/session/script.cpp ${host}/session/session.cpp ${host}/session/transcript.cpp
+  ${host}/book/book.cpp ${host}/book/book_keys.cpp
+  ${host}/tools/keywords.cpp ${host}/tools/systems.cpp ${host}/tools/title_index.cpp
+  ${host}/cli/web_main.cpp)
+target_include_directories(quorvel_web PRIVATE ${host}/session ${host}/book ${host}/tools
+  ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/json)
 target_link_libraries(quorvel_web PRIVATE win16 ${bitvue_decode} bitvue_check
   $<TARGET_OBJECTS:quorvel> $<TARGET_OBJECTS:bitvue>)
 set_target_properties(quorvel_web PROPERTIES OUTPUT_NAME quorvel SUFFIX .js

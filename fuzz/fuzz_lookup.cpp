@@ -5,20 +5,28 @@
 // Input: the body system (a byte, 0 to 6), the number of actions (a byte, 0
 // to 8) and the actions (a byte each), the keyword, a newline, then the
 // body system's article, illustration and glossary link files, "mapfile"
-// and "imgtit.map", apart by a byte 0x1E.
+// and "imgtit.map", apart by a byte 0x1E; then, after one more 0x1E, the
+// steps on that index folder, two bytes each (at most kMaxSteps): the call,
+// a fault (a file's open, a file's reads after some lines, with one more
+// byte, the next lock, the module's next allocation; the second byte
+// chooses the file), or a heal of every fault.  Without a call among the
+// steps, the call is made once after them.
 //
 // Whenever the hit list waits for input, its list, its count and its
 // Glossary button must be what the reference readers (reference.h) give for
 // the disc: the article titles while Articles is checked, the illustration
 // titles while Illustrations is, each without its leading mark.  The call
 // gives 0 unless the user chose an article, and then that article's page
-// id.  Each call has an index folder of its own, so that the module never
-// reuses the answer of an earlier disc.
+// id.  Each input has an index folder of its own, so that the module never
+// reuses the answer of an earlier disc; its calls share it, and a call made
+// with no fault set since the last heal must show the whole answer, so an
+// answer that a failure left incomplete is never reused.
 #include "quorvel.h"
 #include "reference.h"
 
 #include <windows.h>
 #include <win16/dos.h>
+#include <win16/faults.h>
 #include <win16/headless.h>
 #include <win16/journal.h>
 #include <win16/loader.h>
@@ -49,6 +57,10 @@ enum Action {
 // Keys and clicks per call before the target gives up and lets the input
 // end (every modal loop then ends as on Cancel).
 constexpr int kMaxInputs = 64;
+
+// The steps after the first call.
+enum Step { kCall, kFailOpen, kFailRead, kFailLock, kFailAlloc, kHeal, kSteps };
+constexpr size_t kMaxSteps = 12;
 
 class Silent : public win16::Journal {};
 
@@ -137,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     keyword = keyword.c_str();  // as the module sees it
     std::vector<std::string_view> files;
     for (int i = 0; i < 5; ++i) {
-        size_t sep = i < 4 ? input.find('\x1e') : std::string_view::npos;
+        size_t sep = input.find('\x1e');
         files.push_back(input.substr(0, sep));
         input.remove_prefix(sep == std::string_view::npos ? input.size() : sep + 1);
     }
@@ -171,68 +183,121 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    bool dialog_seen = false;
-    size_t next = 0;
-    int inputs = 0;
-    std::optional<IDNUM> chosen;  // OK on a selected article
-    bool double_clicked = false;
-    fe.on_idle([&](win16::HeadlessFrontEnd &f) {
-        HWND modal = win16::probe::modal();
-        if (!modal || ++inputs > kMaxInputs)
-            return;
-        win16::probe::WindowInfo w = win16::probe::info(modal);
-        if (!w.is_dialog || w.is_message_box || w.dialog_template != MAKEINTRESOURCE(DLG_HITLIST)) {
-            f.key(w.is_message_box ? VK_RETURN : VK_ESCAPE);
-            return;
-        }
-        dialog_seen = true;
-        win16::probe::WindowInfo list = win16::probe::info(GetDlgItem(modal, IDC_HITLIST));
-        bool articles = win16::probe::info(GetDlgItem(modal, IDC_ARTICLES)).checked;
-        bool pictures = win16::probe::info(GetDlgItem(modal, IDC_ILLUSTRATIONS)).checked;
-        require(!(articles && pictures));
-        if (articles)
-            require(list.list == want.articles);
-        if (pictures)
-            require(list.list == want.illustrations);
-        if (articles || pictures)
-            require(win16::probe::info(GetDlgItem(modal, IDC_HITCOUNT)).text ==
-                    std::to_string(list.list.size()));
-        require(win16::probe::info(GetDlgItem(modal, IDC_GLOSSARY)).enabled == want.glossary);
-        if (next == actions.size())
-            return;
-        // The control that each action clicks.
-        static const int kControls[kActions] = {
-            0,    0,        IDC_ARTICLES, IDC_ILLUSTRATIONS, IDC_GLOSSARY,
-            IDOK, IDCANCEL, IDC_HITLIST,  IDC_HITLIST};
-        int a = actions[next++];
-        if (a == kDown || a == kUp) {
-            f.key(a == kDown ? VK_DOWN : VK_UP);
-            return;
-        }
-        if (a == kOk && articles && list.selection >= 0 &&
-            size_t(list.selection) < want.page_ids.size())
-            chosen = want.page_ids[size_t(list.selection)];
-        double_clicked = double_clicked || a == kDoubleClick;
-        centre(GetDlgItem(modal, kControls[a]), a == kDoubleClick);
-    });
-    win16::set_front_end(&fe);  // a Quit of the last call ended its input for good
-    INT result = display(book, system, keyword.data(), index.data());
-    fe.on_idle(nullptr);
-    fe.clear();
-    // The book's own loop takes what the call left in the queue: a WM_QUIT
-    // that ended a modal loop when the input ran out stays there until it
-    // is got, and would end the next call's dialog at once.  With no input
-    // left, GetMessage ends at the latest when the front end says so.
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0))
-        DispatchMessage(&msg);
+    // Each call plays the same actions; `checked`: no fault has been set
+    // since the last heal, so the hit list must be the whole answer.
+    bool checked = true;
+    auto call = [&]() {
+        bool dialog_seen = false;
+        size_t next = 0;
+        int inputs = 0;
+        std::optional<IDNUM> chosen;  // OK on a selected article
+        bool double_clicked = false;
+        fe.on_idle([&](win16::HeadlessFrontEnd &f) {
+            HWND modal = win16::probe::modal();
+            if (!modal || ++inputs > kMaxInputs)
+                return;
+            win16::probe::WindowInfo w = win16::probe::info(modal);
+            if (!w.is_dialog || w.is_message_box ||
+                w.dialog_template != MAKEINTRESOURCE(DLG_HITLIST)) {
+                f.key(w.is_message_box ? VK_RETURN : VK_ESCAPE);
+                return;
+            }
+            dialog_seen = true;
+            if (!checked) {
+                f.key(VK_ESCAPE);
+                return;
+            }
+            win16::probe::WindowInfo list = win16::probe::info(GetDlgItem(modal, IDC_HITLIST));
+            bool articles = win16::probe::info(GetDlgItem(modal, IDC_ARTICLES)).checked;
+            bool pictures = win16::probe::info(GetDlgItem(modal, IDC_ILLUSTRATIONS)).checked;
+            require(!(articles && pictures));
+            if (articles)
+                require(list.list == want.articles);
+            if (pictures)
+                require(list.list == want.illustrations);
+            if (articles || pictures)
+                require(win16::probe::info(GetDlgItem(modal, IDC_HITCOUNT)).text ==
+                        std::to_string(list.list.size()));
+            require(win16::probe::info(GetDlgItem(modal, IDC_GLOSSARY)).enabled == want.glossary);
+            if (next == actions.size())
+                return;
+            // The control that each action clicks.
+            static const int kControls[kActions] = {
+                0,    0,        IDC_ARTICLES, IDC_ILLUSTRATIONS, IDC_GLOSSARY,
+                IDOK, IDCANCEL, IDC_HITLIST,  IDC_HITLIST};
+            int a = actions[next++];
+            if (a == kDown || a == kUp) {
+                f.key(a == kDown ? VK_DOWN : VK_UP);
+                return;
+            }
+            if (a == kOk && articles && list.selection >= 0 &&
+                size_t(list.selection) < want.page_ids.size())
+                chosen = want.page_ids[size_t(list.selection)];
+            double_clicked = double_clicked || a == kDoubleClick;
+            centre(GetDlgItem(modal, kControls[a]), a == kDoubleClick);
+        });
+        win16::set_front_end(&fe);  // a Quit of the last call ended its input for good
+        INT result = display(book, system, keyword.data(), index.data());
+        fe.on_idle(nullptr);
+        fe.clear();
+        // The book's own loop takes what the call left in the queue: a WM_QUIT
+        // that ended a modal loop when the input ran out stays there until it
+        // is got, and would end the next call's dialog at once.  With no input
+        // left, GetMessage ends at the latest when the front end says so.
+        MSG msg;
+        while (GetMessage(&msg, 0, 0, 0))
+            DispatchMessage(&msg);
 
-    require(dialog_seen == shown || inputs > kMaxInputs);
-    if (result != 0) {
-        bool page_of_an_article = false;
-        for (IDNUM id : want.page_ids)
-            page_of_an_article = page_of_an_article || id == result;
-        require((chosen && result == *chosen) || (double_clicked && page_of_an_article));
+        if (!checked)
+            return;
+        require(dialog_seen == shown || inputs > kMaxInputs);
+        if (result != 0) {
+            bool page_of_an_article = false;
+            for (IDNUM id : want.page_ids)
+                page_of_an_article = page_of_an_article || id == result;
+            require((chosen && result == *chosen) || (double_clicked && page_of_an_article));
+        }
+    };
+
+    // The files that a step's fault names: the body system's and the maps.
+    const char *files_of_system[5] = {"ntxt.lnk", "nimg.lnk", "ngls.lnk", SZ_TEXTMAPFILE,
+                                      SZ_IMAGEMAPFILE};
+    if (system >= 1 && system <= NBODYSYSTEMS) {
+        for (int i = 0; i < 3; ++i)
+            files_of_system[i] = kLinkNames[system - 1][i];
     }
+    bool called = false;
+    for (size_t n = 0; n < kMaxSteps && !input.empty(); ++n) {
+        int step = byte() % kSteps;
+        std::string path = index + files_of_system[byte() % 5];
+        switch (step) {
+        case kCall:
+            call();
+            called = true;
+            break;
+        case kFailOpen:
+            win16::faults::fail_open(path);
+            break;
+        case kFailRead:
+            win16::faults::fail_read(path, byte() % 8);
+            break;
+        case kFailLock:
+            win16::faults::fail_next_lock();
+            break;
+        case kFailAlloc:
+            win16::faults::fail_next_alloc("QUORVEL");
+            break;
+        case kHeal:
+            win16::faults::heal();
+            break;
+        }
+        if (step == kHeal)
+            checked = true;
+        else if (step != kCall)
+            checked = false;
+    }
+    if (!called)
+        call();
+    win16::faults::heal();
     return 0;
 }

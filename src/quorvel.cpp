@@ -31,6 +31,7 @@ HWND ghGlsWnd;
 HWND ghGlsChldWnd;
 LPCSTR szPopupName = "GlossWndClass";
 BOOL bFileFailed;
+BOOL bTablesFailed;
 
 void(FAR PASCAL *BitVueShow)(LPSTR lpszPath, HWND hwndOwner);
 
@@ -46,7 +47,6 @@ void(FAR PASCAL *BitVueShow)(LPSTR lpszPath, HWND hwndOwner);
 static WORD kBodySystem;
 static char kIndexPath[PATHSIZE];
 static BOOL bLookupDone;
-static BOOL bTablesFailed; /* a hit table could not be replaced */
 
 /* A procedure instance is an untyped FARPROC; going through void (*)(void)
    tells the compiler that the change of function type is meant. */

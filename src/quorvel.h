@@ -58,6 +58,8 @@ extern HWND ghGlsChldWnd;
 extern LPCSTR szPopupName;
 /* A reader could not open or read its file during the lookup. */
 extern BOOL bFileFailed;
+/* A hit table could not be replaced, allocated or locked during the lookup. */
+extern BOOL bTablesFailed;
 
 /* The viewer's export 4, filled by the loader from the module's IMPORTS. */
 extern void(FAR PASCAL *BitVueShow)(LPSTR lpszPath, HWND hwndOwner);

@@ -107,6 +107,8 @@ INT _RetrieveTxtMapLine(HGLOBAL hText, IDNUM FAR *uniqIds, INT nUniqIds)
         return 0;
     }
     if ((lpText = (TSTRUCT FAR *)GlobalLock(hText)) == NULL) {
+        /* The table stays empty: this lookup is not complete. */
+        bTablesFailed = TRUE;
         fclose(mfp);
         return 0;
     }
@@ -162,6 +164,7 @@ INT _RetrieveImgMapLine(HGLOBAL hImage, IDNUM FAR *imageIds, INT nImageIds)
         return 0;
     }
     if ((lpImage = (ISTRUCT FAR *)GlobalLock(hImage)) == NULL) {
+        bTablesFailed = TRUE;
         fclose(mfp);
         return 0;
     }

@@ -5,7 +5,7 @@
 #include "../../win16/kernel/caller.h"
 #include "../../win16/embedding/include/win16/loader.h"
 #include <../kernel/caller.h>
-#include "../../host/names.h"
+#include "../../host/session/names.h"
 
 extern "C" INT FAR PASCAL LibMain(HINSTANCE hLib, WORD wDataSeg, WORD cbHeapSize, LPSTR lpszCmdLine)
 {

@@ -46,6 +46,21 @@ protected:
     fs::path root_;
 };
 
+// A file that is there but cannot be read leaves its keys out and says
+// why; the other files' keys stay.
+TEST_F(SmallIndex, AFolderInAFilesPlaceIsNamedAndPassedBy)
+{
+    fs::remove(root_ / "INDEX" / "nimg.lnk");
+    fs::create_directory(root_ / "INDEX" / "nimg.lnk");
+    quorvel::KeywordIndex x(root_, 3);
+    ASSERT_EQ(x.unread().size(), 1u);
+    EXPECT_EQ(x.unread()[0].file, "INDEX/nimg.lnk");
+    EXPECT_EQ(x.unread()[0].why, "is a folder, not a file");
+    EXPECT_EQ(x.hits("heart").articles, 2u);
+    EXPECT_FALSE(x.hits("lung").illustrations);
+    EXPECT_TRUE(x.hits("lung").glossary);
+}
+
 TEST_F(SmallIndex, EveryKeyOnceInByteOrderWithWhatItHolds)
 {
     quorvel::KeywordIndex x(root_, 3);

@@ -15,6 +15,8 @@
 #include <term.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <signal.h>
+#include <termios.h>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -200,6 +202,77 @@ void after_escape(TtyFrontEnd &fe)
         fe.decode_key(static_cast<unsigned char>(sequence[i]), false, false);
 }
 
+// The terminal as it was before the book took it, given back whatever
+// ends the program while the screen is open: a normal exit, an exception
+// that reaches std::terminate (through abort), or a signal that ends it.
+// One guard for the process: only what a signal handler may do is done.
+struct TerminalGuard {
+    int fd = -1;
+    struct termios saved;
+    char leave[128];  // what takes the screen back: cursor, mouse, alternate screen
+    size_t leave_size = 0;
+};
+TerminalGuard g_guard;
+
+void give_back_terminal()
+{
+    if (g_guard.fd < 0)
+        return;
+    if (g_guard.leave_size)
+        (void)!::write(g_guard.fd, g_guard.leave, g_guard.leave_size);
+    tcsetattr(g_guard.fd, TCSANOW, &g_guard.saved);
+    g_guard.fd = -1;
+}
+
+void give_back_on_signal(int sig)
+{
+    give_back_terminal();
+    // SA_RESETHAND gave the signal its default action again.
+    raise(sig);
+}
+
+// Saves the terminal's modes before curses changes them.
+void guard_terminal(int fd)
+{
+    if (tcgetattr(fd, &g_guard.saved) != 0)
+        return;
+    g_guard.fd = fd;
+    g_guard.leave_size = 0;
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    std::atexit(give_back_terminal);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
+        struct sigaction now {};
+        if (sigaction(sig, nullptr, &now) != 0 || now.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction sa {};
+        sa.sa_handler = give_back_on_signal;
+        sa.sa_flags = SA_RESETHAND;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
+    }
+}
+
+// What curses would send at its end, for the guard: taken from terminfo
+// once the screen is set up.
+void guard_leaving(bool mouse)
+{
+    std::string leave;
+    for (const char *cap : {"cnorm", "rmcup"}) {
+        const char *seq = tigetstr(const_cast<char *>(cap));
+        if (seq && seq != reinterpret_cast<char *>(-1))
+            leave += seq;
+    }
+    if (mouse)
+        leave += "\033[?1006l\033[?1002l\033[?1000l";
+    if (leave.size() <= sizeof(g_guard.leave)) {
+        std::memcpy(g_guard.leave, leave.data(), leave.size());
+        g_guard.leave_size = leave.size();
+    }
+}
+
 // Writes all of `text` past ncurses, whose own output is flushed first.
 void write_all(int fd, std::string_view text)
 {
@@ -287,8 +360,10 @@ bool TtyFrontEnd::open(std::string &error)
                 name = direct;
         }
     }
+    guard_terminal(fd);
     SCREEN *s = newterm(name.c_str(), out, in);
     if (!s) {
+        give_back_terminal();
         give_back_tty();
         setlocale(LC_CTYPE, saved_locale_.c_str());
         error = "the terminal cannot be used (" + name + ")";
@@ -302,8 +377,8 @@ bool TtyFrontEnd::open(std::string &error)
     if (w < kMinColumns || h < kMinRows) {
         close();
         error = "the terminal is " + std::to_string(w) + " x " + std::to_string(h) +
-                "; it must be at least " + std::to_string(kMinColumns) + " x " +
-                std::to_string(kMinRows);
+                "; it must be " + std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
+                " or larger";
         return false;
     }
     set_terminal_size(w, h);
@@ -325,6 +400,10 @@ bool TtyFrontEnd::open(std::string &error)
         (term_attrs() & A_DIM) && !(has_colors() && no_colour_video > 0 && (no_colour_video & 16));
     const bool grey_shows = has_colors() && depth_ != ColourDepth::Basic8;
     mark_disabled_ = !dim_shows && !grey_shows;
+    // The focus is underlined, or bold where underlining does not go with
+    // colours (the console).
+    focus_bold_ =
+        has_colors() && no_colour_video > 0 && (no_colour_video & 2) && (term_attrs() & A_BOLD);
     raw();
     noecho();
     nonl();
@@ -345,6 +424,8 @@ bool TtyFrontEnd::open(std::string &error)
               ,
               nullptr);
     curs_set(0);
+    guard_leaving(tigetstr(const_cast<char *>("kmous")) != nullptr &&
+                  tigetstr(const_cast<char *>("kmous")) != reinterpret_cast<char *>(-1));
     out_fd_ = fd;
     ask_about_pixels(fileno(in));
     // Where the terminal's description says that it takes a text for its
@@ -365,6 +446,8 @@ void TtyFrontEnd::close()
     open_ = false;
     curs_set(1);
     endwin();
+    // Curses gave the terminal back itself.
+    g_guard.fd = -1;
     delscreen(static_cast<SCREEN *>(screen_));
     screen_ = nullptr;
     if (tty_)
@@ -414,6 +497,26 @@ int TtyFrontEnd::colour_pair(uint32_t fg, uint32_t bg)
 
 void TtyFrontEnd::redraw_terminal()
 {
+    // Made smaller than the book needs while it runs, the terminal says so
+    // until it is large enough again: the controls would be out of reach.
+    if (too_small()) {
+        werase(stdscr);
+        const std::string lines[] = {
+            "The terminal is " + std::to_string(term_cols_) + " x " + std::to_string(term_rows_) +
+                ";",
+            "it must be " + std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
+                " or larger.",
+            "Make it larger to go on (Ctrl+Q quits).",
+        };
+        const int top = std::max((term_rows_ - int(std::size(lines))) / 2, 0);
+        for (size_t i = 0; i < std::size(lines); ++i)
+            mvwaddnstr(stdscr, top + int(i), std::max((term_cols_ - int(lines[i].size())) / 2, 0),
+                       lines[i].c_str(), term_cols_);
+        curs_set(0);
+        wnoutrefresh(stdscr);
+        doupdate();
+        return;
+    }
     POINT v = view_origin();
     bool colour = has_colors();
     for (int row = 0; row < term_rows_; ++row)
@@ -421,7 +524,8 @@ void TtyFrontEnd::redraw_terminal()
             int c = v.x + col, r = v.y + row;
             TtyCell blank;
             blank.bg = 0x000000;
-            const TtyCell &cl = (c < columns_ && r < rows_) ? cell(c, r) : blank;
+            const TtyCell &cl =
+                (c >= 0 && r >= 0 && c < columns_ && r < rows_) ? cell(c, r) : blank;
             attr_t attr = A_NORMAL;
             if (cl.attr & kAttrBold)
                 attr |= A_BOLD;
@@ -430,7 +534,7 @@ void TtyFrontEnd::redraw_terminal()
             if (cl.attr & kAttrReverse)
                 attr |= A_REVERSE;
             if (cl.attr & kAttrUnderline)
-                attr |= A_UNDERLINE;
+                attr |= focus_bold_ ? A_BOLD : A_UNDERLINE;
             // Without colours the selection and the active caption (navy) stand
             // out reversed, or a chosen entry would not show.
             const bool picture = cl.attr & kAttrPicture;
@@ -709,6 +813,8 @@ bool TtyFrontEnd::decode_sequence(std::string_view seq, bool alt)
 
 void TtyFrontEnd::decode_mouse(int col, int row, unsigned long bstate)
 {
+    if (too_small())
+        return;  // what it would click is not shown
     POINT p = pixel_of_cell(col, row);
     auto button = [&](InputEvent::Kind kind, int b) {
         InputEvent e{kind};

@@ -10,6 +10,7 @@
 #include "index_format.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -129,5 +130,59 @@ private:
 
 // A whole file's bytes, or nothing when it cannot be read.
 std::optional<std::string> read_bytes(const std::filesystem::path &path);
+
+// The largest index file that a reader takes: a CD-ROM holds 700 MB, so no
+// title's file reaches it, and a larger one is refused before it is read.
+inline constexpr uint64_t kMaxFileBytes = uint64_t(700) << 20;
+// The longest line that a reader holds whole: a link line of this length
+// names a hundred thousand ids, of which a lookup keeps 500.
+inline constexpr size_t kMaxLineBytes = size_t(16) << 20;
+
+// An index file's lines, read as a stream: memory holds one line and a
+// buffer, whatever the file's size.  The file is opened as the module's
+// runtime opens it: only a regular file is read, and nothing in its place
+// (a FIFO, a device) makes the open wait.  Lines are cut as binary_lines
+// or, in text mode, as text_lines cuts them.
+class LineReader {
+public:
+    LineReader(const std::filesystem::path &path, bool text_mode);
+    ~LineReader();
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
+
+    // The next line, whose text stays valid until the next call; false at
+    // the end, or when the file cannot be read on (failed() then says why).
+    bool next(Line &line);
+    // Why the file could not be opened or read to its end: "is a folder",
+    // "is not a regular file", the system's own words; empty when it could.
+    const std::string &failed() const { return failed_; }
+    bool ok() const { return failed_.empty(); }
+    // It failed at its open where the module's runtime fails too: nothing
+    // or no regular file is there, or it may not be opened.
+    bool refused() const { return refused_; }
+
+    // In text mode, after the last line: a byte 0x1A ended the text, and
+    // whether only line ends and 0x1A bytes follow it.
+    bool ctrl_z() const { return ctrl_z_; }
+    bool only_line_ends_after() const { return clean_tail_; }
+
+private:
+    bool fill();
+    void fail(std::string why);
+    void scan_tail();
+
+    int fd_ = -1;
+    bool text_;
+    std::string failed_;
+    std::vector<char> buffer_;
+    size_t begin_ = 0, end_ = 0;  // the bytes of buffer_ not yet cut into lines
+    bool at_end_ = false;         // read() gave its last byte
+    bool done_ = false;           // no line follows
+    size_t number_ = 0;
+    uint64_t read_ = 0;
+    bool ctrl_z_ = false, clean_tail_ = true;
+    bool refused_ = false;
+    bool tail_ = false;  // the bytes after a 0x1A are still to be looked at
+};
 
 }  // namespace quorvel::index

@@ -3,9 +3,15 @@
 #include <win16/cp1252.h>
 #include <win16/dos.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -214,15 +220,214 @@ FoundFile TitleFolder::index_file(std::string_view name) const
     return root_file(index_.empty() ? std::string(name) : index_ + "\\" + std::string(name));
 }
 
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+
+std::string megabytes(uint64_t bytes)
+{
+    return std::to_string(bytes >> 20) + " MB";
+}
+
+// Opens a file as the module's runtime does: never waiting for what stands
+// in its place, and only a regular file of a title's size.  -1 with the
+// reason in `why`, and `refused` when the runtime would not open it either.
+int open_regular(const fs::path &path, std::string &why, bool &refused)
+{
+    refused = true;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        why = std::string("cannot be opened: ") + std::strerror(errno);
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        why = std::string("cannot be read: ") + std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        why = "is a folder, not a file";
+    else if (!S_ISREG(st.st_mode))
+        why = "is not a regular file (a FIFO, a device or a socket stands in its place)";
+    else if (uint64_t(st.st_size) > kMaxFileBytes)
+        refused = false, why = "has " + megabytes(uint64_t(st.st_size)) + ", more than the " +
+                               megabytes(kMaxFileBytes) +
+                               " that a CD-ROM holds: no title's file is that large";
+    else {
+        refused = false;
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Reads on from `fd` into p[0, n); -1 with `why` on a failure.
+ssize_t read_some(int fd, char *p, size_t n, std::string &why)
+{
+    for (;;) {
+        ssize_t got = ::read(fd, p, n);
+        if (got >= 0 || errno != EINTR) {
+            if (got < 0)
+                why = std::string("cannot be read: ") + std::strerror(errno);
+            return got;
+        }
+    }
+}
+
+}  // namespace
+
 std::optional<std::string> read_bytes(const fs::path &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string why;
+    bool refused = false;
+    int fd = open_regular(path, why, refused);
+    if (fd < 0)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    std::string bytes;
+    for (;;) {
+        size_t at = bytes.size();
+        bytes.resize(at + kChunk);
+        ssize_t got = read_some(fd, bytes.data() + at, kChunk, why);
+        bytes.resize(at + size_t(std::max<ssize_t>(got, 0)));
+        if (got <= 0 || bytes.size() > kMaxFileBytes) {
+            ::close(fd);
+            if (got < 0 || bytes.size() > kMaxFileBytes)
+                return std::nullopt;
+            return bytes;
+        }
+    }
+}
+
+LineReader::LineReader(const fs::path &path, bool text_mode) : text_(text_mode)
+{
+    fd_ = open_regular(path, failed_, refused_);
+    if (fd_ < 0)
+        done_ = true;
+    else
+        buffer_.resize(kChunk);
+}
+
+LineReader::~LineReader()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void LineReader::fail(std::string why)
+{
+    failed_ = std::move(why);
+    done_ = true;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+// Reads on behind the bytes held, making room first; false when nothing
+// more comes (the end, or a failure).
+bool LineReader::fill()
+{
+    if (at_end_ || fd_ < 0)
+        return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size()) {
+        if (buffer_.size() >= kMaxLineBytes) {
+            fail("cannot be read on: line " + std::to_string(number_ + 1) + " is longer than " +
+                 megabytes(kMaxLineBytes) + ", which no title's line is");
+            return false;
+        }
+        buffer_.resize(std::min(buffer_.size() * 2, kMaxLineBytes));
+    }
+    ssize_t n = read_some(fd_, buffer_.data() + end_, buffer_.size() - end_, failed_);
+    if (n < 0) {
+        fail(failed_);
+        return false;
+    }
+    if (n == 0) {
+        at_end_ = true;
+        return false;
+    }
+    end_ += size_t(n);
+    read_ += uint64_t(n);
+    if (read_ > kMaxFileBytes) {
+        fail("grew past the " + megabytes(kMaxFileBytes) +
+             " that a CD-ROM holds while it was read");
+        return false;
+    }
+    return true;
+}
+
+void LineReader::scan_tail()
+{
+    tail_ = false;
+    for (;;) {
+        for (size_t i = begin_; i < end_ && clean_tail_; ++i) {
+            char c = buffer_[i];
+            clean_tail_ = c == '\r' || c == '\n' || c == '\x1A';
+        }
+        begin_ = end_ = 0;
+        if (!clean_tail_ || !fill())
+            return;
+    }
+}
+
+bool LineReader::next(Line &line)
+{
+    if (done_) {
+        if (tail_)
+            scan_tail();
+        return false;
+    }
+    size_t scanned = begin_;  // bytes before this hold no line end
+    for (;;) {
+        const char *p = buffer_.data();
+        const char *lf = static_cast<const char *>(std::memchr(p + scanned, '\n', end_ - scanned));
+        size_t stop = lf ? size_t(lf - p) : end_;
+        const char *z =
+            text_ ? static_cast<const char *>(std::memchr(p + scanned, '\x1A', stop - scanned))
+                  : nullptr;
+        if (z) {
+            // The text ends here: what stands before the byte is the last
+            // line, when there is anything.  What follows is looked at
+            // once the caller is done with that line.
+            size_t at = size_t(z - p);
+            ctrl_z_ = true;
+            done_ = true;
+            bool any = at > begin_;
+            if (any)
+                line = Line{++number_, std::string_view(p + begin_, at - begin_), Line::None};
+            begin_ = at + 1;
+            tail_ = true;
+            if (!any)
+                scan_tail();
+            return any;
+        }
+        if (lf) {
+            line.number = ++number_;
+            line.text = std::string_view(p + begin_, stop - begin_);
+            line.end = Line::Lf;
+            if (!line.text.empty() && line.text.back() == '\r') {
+                line.text.remove_suffix(1);
+                line.end = Line::CrLf;
+            }
+            begin_ = stop + 1;
+            return true;
+        }
+        scanned = end_ - begin_;
+        if (!fill()) {
+            if (!ok())
+                return false;
+            done_ = true;
+            if (end_ == begin_)
+                return false;
+            line = Line{++number_, std::string_view(buffer_.data() + begin_, end_ - begin_),
+                        Line::None};
+            begin_ = end_;
+            return true;
+        }
+        scanned += begin_;  // fill moved the held bytes to the start
+    }
 }
 
 }  // namespace quorvel::index

@@ -12,10 +12,23 @@
 
 namespace quorvel {
 
+// A file of the title that is there but could not be read: its path from
+// the title's root ("INDEX/ntxt.lnk") and why ("is a folder, not a file").
+struct UnreadFile {
+    std::string file;
+    std::string why;
+};
+
 // The keys (Windows ANSI) of `systems` (1 to 5) in the title at `root`,
 // ascending in unsigned byte order, as the module's search expects them.
+// The link files that could not be read go to `unread`, when given.
 std::vector<std::string> keyword_index(const std::filesystem::path &root,
-                                       const std::vector<int> &systems);
+                                       const std::vector<int> &systems,
+                                       std::vector<UnreadFile> *unread = nullptr);
+// The same keys as one text, each followed by a LF: no string for each key,
+// for a title of millions of keys.
+std::string keyword_lines(const std::filesystem::path &root, const std::vector<int> &systems,
+                          std::vector<UnreadFile> *unread = nullptr);
 
 // What a keyword (Windows ANSI, lowered) holds in one body system: the ids
 // of its article and illustration lines and whether the glossary has it.
@@ -64,6 +77,9 @@ public:
     KeywordIndex(const std::filesystem::path &root, int system);
 
     const std::vector<IndexEntry> &entries() const { return entries_; }
+    // The link files that are there but could not be read (a folder or a
+    // FIFO in a file's place): their keys are not in the index.
+    const std::vector<UnreadFile> &unread() const { return unread_; }
 
     // What `key` (Windows ANSI, lowered) holds; nothing for a key the index
     // lacks.
@@ -89,6 +105,7 @@ public:
 
 private:
     std::vector<IndexEntry> entries_;
+    std::vector<UnreadFile> unread_;
     std::vector<std::string> plain_;  // each key lowered and without accents
     std::vector<size_t> by_plain_;    // the entries in the order of `plain_`
     // For each key, the letters it holds and the pairs of letters in a row
@@ -103,11 +120,5 @@ private:
 // What is typed as the views take it: without blanks and tabs at either
 // end, lowered as the module lowers a keyword.
 std::string typed_key(std::string_view typed);
-
-// `quorvel index`: the keys that begin with `prefix` (UTF-8, compared after
-// lowering as the module lowers a keyword), one a line in UTF-8.  Returns 0,
-// or 2 with a message for a prefix that the title cannot hold.
-int print_keyword_index(const std::filesystem::path &root, const std::vector<int> &systems,
-                        std::string_view prefix);
 
 }  // namespace quorvel

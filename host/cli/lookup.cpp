@@ -525,9 +525,34 @@ int run_index(const fs::path &title, const std::vector<int> &systems, const Word
     const size_t last = prefix.ansi.find_last_not_of(" \t");
     if (!loose.empty() && last != std::string::npos)
         loose += prefix.ansi.substr(last + 1);
-    for (const std::string &key : keyword_index(title, systems))
-        if (folded(key).starts_with(loose))
-            std::cout << shown_text(key) << "\n";
+    // A link file that is there but cannot be read (a folder, a FIFO, a
+    // file larger than any title's) makes the list incomplete: no list.
+    std::vector<UnreadFile> unread;
+    const std::string keys = keyword_lines(title, systems, &unread);
+    for (const UnreadFile &f : unread)
+        std::cerr << "quorvel: " << visible(f.file) << " " << f.why << "\n";
+    if (!unread.empty())
+        return 2;
+    // All of them, each shown as it is: the text as it stands.
+    if (loose.empty() && std::all_of(keys.begin(), keys.end(),
+                                     [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\n'; })) {
+        std::cout.write(keys.data(), std::streamsize(keys.size()));
+        return 0;
+    }
+    std::string out;
+    for (size_t at = 0, lf; at < keys.size(); at = lf + 1) {
+        lf = keys.find('\n', at);
+        const std::string_view key(keys.data() + at, lf - at);
+        if (!loose.empty() && !folded(key).starts_with(loose))
+            continue;
+        // Printable ASCII is shown as it is.
+        if (std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+            out.append(key);
+        else
+            out.append(shown_text(key));
+        out.push_back('\n');
+    }
+    std::cout << out;
     return 0;
 }
 

@@ -133,13 +133,7 @@ target_include_directories(bitvue_check PUBLIC ${PROJECT_SOURCE_DIR}/bitvue
 file(GLOB QUORVEL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp)
 web_add_module(quorvel DEF ${PROJECT_SOURCE_DIR}/res/quorvel.def RC ${PROJECT_SOURCE_DIR}/res/quorvel.rc
   SOURCES ${QUORVEL_SOURCES} HEADER ${PROJECT_SOURCE_DIR}/src/quorvel.h SYMBOLS ghGlsWnd ghGlsChldWnd)
-set(bitvue_sources ${PROJECT_SOURCE_DIR}/bitvue/bitvue.cpp)
-if(EXISTS ${PROJECT_SOURCE_DIR}/bitvue/bvdecode.cpp)
-  add_library(bitvue_decode STATIC ${PROJECT_SOURCE_DIR}/win16/web/bvdecode.cpp)
-  target_link_libraries(bitvue_decode PUBLIC bitvue_check)
-  set(bitvue_decode bitvue_decode)
-endif()
-web_add_module(bitvue DEF ${PROJECT_SOURCE_DIR}/bitvue/bitvue.def SOURCES ${bitvue_sources}
+web_add_module(bitvue DEF ${PROJECT_SOURCE_DIR}/bitvue/bitvue.def SOURCES ${PROJECT_SOURCE_DIR}/bitvue/bitvue.cpp
   LINK bitvue_check)
 
 # The session player and the program that the page calls.  Its data starts
@@ -154,7 +148,7 @@ add_executable(quorvel_web
   ${host}/cli/web_main.cpp)
 target_include_directories(quorvel_web PRIVATE ${host}/session ${host}/book ${host}/tools
   ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/json)
-target_link_libraries(quorvel_web PRIVATE win16 ${bitvue_decode} bitvue_check
+target_link_libraries(quorvel_web PRIVATE win16 bitvue_check
   $<TARGET_OBJECTS:quorvel> $<TARGET_OBJECTS:bitvue>)
 set_target_properties(quorvel_web PROPERTIES OUTPUT_NAME quorvel SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_WEB_OUTPUT})

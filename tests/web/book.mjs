@@ -1,10 +1,12 @@
 // The book on the page's canvas, driven by real keys through the browser
-// (DevTools' input, as a reader's keyboard gives them): a keyword typed and
-// looked up with Enter opens the module's dialog, Escape closes it, Ctrl+Q
-// closes the book, which ends with status 0; no error in the console, no
-// request off the site.  Where Xvfb, xdotool and ImageMagick's import are
-// installed, the native book's window is driven with the same keys and
-// captured after each: the canvas shows the same pixels.
+// (DevTools' input, as a reader's keyboard and mouse give them): a keyword
+// typed and looked up, a hit chosen, the glossary opened with a click and
+// closed, OK clicked, the illustration opened with Alt+1 and closed, a
+// second keyword, Back, the keys' box; Ctrl+Q closes the book, which ends
+// with status 0; no error in the console, no request off the site.  Where
+// Xvfb, xdotool and ImageMagick's import are installed, the native book's
+// window is driven with the same keys and clicks and captured after each
+// step: the canvas shows the same pixels.
 //
 //   node book.mjs QUORVEL TITLE WORK
 import crypto from 'node:crypto';
@@ -35,7 +37,9 @@ const kSteps = [
     ['typed', "type --delay 20 'heart & lungs'", (k) => k.type('heart & lungs')],
     ['dialog', 'key Return', (k) => k.press('Enter')],
     ['chosen', 'key Down', (k) => k.press('ArrowDown')],
-    ['article', 'key Return', (k) => k.press('Enter')],
+    ['glossary', 'mousemove --window $w 45 270 click 1', (k, click) => click(45, 270)],
+    ['glossary-closed', 'key Escape', (k) => k.press('Escape')],
+    ['article', 'mousemove --window $w 272 270 click 1', (k, click) => click(272, 270)],
     ['picture', 'key alt+1', alt('1')],
     ['picture-closed', 'key Escape', (k) => k.press('Escape')],
     ['typed-again', 'type --delay 20 larynx', (k) => k.type('larynx')],
@@ -117,8 +121,14 @@ try {
         'the native window is driven for its screens');
     await page.focus('#screen');
     let before = await frame();
+    // A click at a point of the screen, wherever the canvas shows it.
+    const click = async (x, y) => {
+        const box = await (await page.$('#screen')).boundingBox();
+        const k = box.width / 640;
+        await page.mouse.click(box.x + (x + 0.5) * k, box.y + (y + 0.5) * k);
+    };
     for (const [name, , press] of kSteps) {
-        await press(page.keyboard);
+        await press(page.keyboard, click);
         const after = await frame(name);
         check(after !== before, `${name}: the canvas changes`);
         before = after;

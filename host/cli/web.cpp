@@ -43,13 +43,28 @@ bool is_utf8(const std::string &s)
     }
 }
 
+// Whether a link of the title leads to a file within it: a site holds
+// only the title's own files, never one that a link would bring in from
+// elsewhere on the machine.
+bool links_within(const fs::path &root, const fs::path &link)
+{
+    std::error_code ec;
+    const fs::path target = fs::canonical(link, ec);
+    if (ec || !fs::is_regular_file(target, ec))
+        return false;
+    const fs::path rel = target.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
 // The title's folders and files, in order of their paths.  What a folder
-// writer keeps of its own (names that begin with a dot) and what is neither
-// a folder nor a file stay out, said on `err`.
+// writer keeps of its own (names that begin with a dot), what is neither a
+// folder nor a file, and links but to a file within the title stay out,
+// said on `err`.
 Tree read_tree(const fs::path &title, std::ostream &err)
 {
     Tree t;
     std::error_code ec;
+    const fs::path root = fs::canonical(title, ec);
     fs::recursive_directory_iterator it(title, fs::directory_options::none, ec);
     if (ec)
         throw FolderFailed("cannot read the title " + title.string() + ": " + ec.message());
@@ -67,6 +82,11 @@ Tree read_tree(const fs::path &title, std::ostream &err)
             err << "quorvel: left out, its name is not UTF-8: " << p.string() << "\n";
             if (it->is_directory(ec))
                 it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_symlink(ec) && !links_within(root, p)) {
+            err << "quorvel: left out, a link to what is not a file of the title: " << p.string()
+                << "\n";
             continue;
         }
         if (it->is_directory(ec)) {

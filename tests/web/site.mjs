@@ -38,6 +38,21 @@ check(refused.status === 3 && /title\/extra\.txt/.test(refused.stderr) &&
     'a file of the owner\'s in the title part: refused (3), named, left');
 fs.rmSync(path.join(site, 'title', 'extra.txt'));
 
+// A link in a title to a file elsewhere is no file of the title: left out,
+// and said; a link to a file of the title is one.
+const linked = path.join(work, 'linked');
+fs.mkdirSync(path.join(linked, 'INDEX'), { recursive: true });
+fs.writeFileSync(path.join(linked, 'INDEX', 'mapfile'), '1,x\r\n');
+fs.writeFileSync(path.join(work, 'secret'), 'not of the title');
+fs.symlinkSync(path.join(work, 'secret'), path.join(linked, 'INDEX', 'leak'));
+fs.symlinkSync('mapfile', path.join(linked, 'INDEX', 'again'));
+const linkedSite = path.join(work, 'linked-site');
+const links = spawnSync(quorvel, ['web', '--title', linked, linkedSite], { encoding: 'utf8' });
+check(links.status === 0 && !fs.existsSync(path.join(linkedSite, 'title', 'INDEX', 'leak')) &&
+    /left out.*leak/.test(links.stderr) &&
+    fs.readFileSync(path.join(linkedSite, 'title', 'INDEX', 'again'), 'utf8') === '1,x\r\n',
+    'a link to a file outside the title is left out and said, one within it kept');
+
 const asked = [];
 const problems = [];
 const { page, close } = await openSite(site, asked, problems);

@@ -59,6 +59,46 @@ try {
     await close();
     server.close();
 }
+// A title of 600 MB (the sample title and 2,600 more bitmaps of 230 KB,
+// hard links to one of its own), whose site opens the book as fast as the
+// sample's (aim: within 10 %): the page fetches no bitmap until one shows.
+const big = path.join(work, 'big');
+fs.cpSync(path.join(build, 'share/quorvel/title'), big, { recursive: true });
+const picture = path.join(big, 'dp/0004/0004020.bmp');
+fs.mkdirSync(path.join(big, 'dp/0099'));
+let bigBytes = 0;
+for (let i = 0; bigBytes < 600 * 1048576; i += 1) {
+    fs.linkSync(picture, path.join(big, 'dp/0099', String(9900000 + i) + '.bmp'));
+    bigBytes += fs.statSync(picture).size;
+}
+const bigSite = path.join(work, 'big-site');
+spawnSync(quorvel, ['web', '--title', big, bigSite]);
+fs.rmSync(big, { recursive: true, force: true });
+const bigReady = await (async () => {
+    const s = await serve(bigSite);
+    const b = await browser();
+    try {
+        const times = [];
+        for (let i = 0; i < 7; i += 1) {
+            const context = await b.browser.createBrowserContext();
+            const p = await context.newPage();
+            const t0 = Date.now();
+            await p.goto(s.origin + '/index.html');
+            await p.evaluate(() => { window.quorvel.openBook(4); });
+            await p.waitForFunction(() => window.quorvel.bookWaits(), { polling: 5 });
+            times.push(Date.now() - t0);
+            await context.close();
+        }
+        return median(times);
+    } finally {
+        await b.close();
+        s.server.close();
+        fs.rmSync(bigSite, { recursive: true, force: true });
+    }
+})();
+console.log(`a title of ${(bigBytes / 1048576).toFixed(0)} MB: the book ready in ${bigReady} ms, ` +
+    `${(100 * (bigReady / median(ready) - 1)).toFixed(0)} % beside the sample title's (aim: within 10 %)`);
+
 // The worst case: a keyword that sorts after every key, so that the module
 // reads the three files of the body system to their end.
 const large = path.join(work, 'large');

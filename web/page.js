@@ -158,9 +158,9 @@
         for (const folder of listing.folders) {
             module.FS.mkdir(kRoot + '/' + folder);
         }
-        const empty = new Uint8Array(0);
+        // Each file a node of its own, empty until it is brought in.
         for (const file of listing.files) {
-            module.FS.writeFile(kRoot + '/' + file.path, empty);
+            module.FS.mknod(kRoot + '/' + file.path, 0o100644, 0);
         }
         return module;
     }

@@ -6,6 +6,7 @@
 // build) carries them as a table instead (win16glyphs writes it).
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace win16::raster {
@@ -39,7 +40,13 @@ bool read_fonts(const std::string &dir, Fonts &fonts, std::string &error, bool &
 std::string table_source(const Fonts &fonts);
 
 // The table made at build time; only the builds that link win16_glyph_table
-// have it.
+// (or compile its glyphs.cpp) have it.
 const Fonts &built_in_fonts();
+// The same as the raster takes its fonts (the table lasts as long as the
+// program).
+inline std::shared_ptr<const Fonts> built_in()
+{
+    return std::shared_ptr<const Fonts>(&built_in_fonts(), [](const Fonts *) {});
+}
 
 }  // namespace win16::raster

@@ -36,7 +36,7 @@ std::shared_ptr<const raster::Fonts> fonts_in(const std::string &dir, std::strin
 #ifdef WIN16_BUILT_IN_GLYPHS
     (void)dir;
     (void)error;
-    return std::shared_ptr<const raster::Fonts>(&raster::built_in_fonts(), [](const auto *) {});
+    return raster::built_in();
 #else
     static std::map<std::string, std::shared_ptr<const raster::Fonts> > read;
     auto &fonts = read[dir];

@@ -465,9 +465,11 @@ int main(int argc, char **argv)
         apps[i]->allow_extras();
         std::string footer = kCommands[i].footer;
         if (!kCommands[i].name) {
-            // The book's keys, from the one table that its F1 box prints too.
-            footer += "\nKeys:\n" + quorvel::book_keys_text(2, 22, 80) +
-                      "\nRun 'quorvel COMMAND --help' for a command's own options.";
+            // The book's keys and what its index's counts mean, as its F1
+            // box prints them too.
+            footer += "\nKeys:\n" + quorvel::book_keys_text(2, 22, 80) + "\n" +
+                      quorvel::kIndexCountsLegend +
+                      "\n\nRun 'quorvel COMMAND --help' for a command's own options.";
         }
         apps[i]->footer(footer);
     }

@@ -470,8 +470,7 @@ private:
     LPCSTR template_ = nullptr;
     std::string after_;
     int message_boxes_ = 0;            // open, innermost last
-    bool record_boxes_ = false;        // `record boxes`
-    HWND recorded_box_ = 0;            // the box whose window was last recorded
+    events::BoxRecord boxes_;          // `record boxes`
     std::deque<std::string> answers_;  // `answer`: keys for the next boxes, in order
     std::set<HWND> popups_, shown_popups_;
     std::map<HWND, DWORD> popup_styles_;
@@ -632,9 +631,8 @@ void Session::message_box(const char *text, const char *caption, UINT style, HWN
 void Session::message_box_done(INT result)
 {
     --message_boxes_;
-    recorded_box_ = 0;
-    if (record_boxes_) {
-        emit(events::box_closed(result));
+    if (auto event = boxes_.closed(result)) {
+        emit(*event);
     }
 }
 
@@ -786,10 +784,10 @@ void Session::idle()
     }
     if (message_boxes_ > 0) {
         HWND box = GetActiveWindow();
-        if (record_boxes_ && box && box != recorded_box_ && box != dialog_ &&
-            class_of(box) == "#32770") {
-            recorded_box_ = box;
-            emit(events::box(events::read_box(box)));
+        if (box && box != dialog_ && class_of(box) == "#32770") {
+            if (auto event = boxes_.shown(box)) {
+                emit(*event);
+            }
         }
         if (answers_.empty()) {
             hands_.key(VK_RETURN);
@@ -1035,7 +1033,7 @@ int Session::setup(const Command &c)
         answers_.push_back(c.name);
         break;
     case Command::RecordBoxes:
-        record_boxes_ = true;
+        boxes_.start();
         break;
     case Command::BookBox:
         book_box(c);

@@ -156,6 +156,24 @@ json answer(const std::string &key)
     return {{"event", "answer"}, {"key", utf8(key)}};
 }
 
+std::optional<json> BoxRecord::shown(HWND box)
+{
+    if (!on_ || box == last_) {
+        return std::nullopt;
+    }
+    last_ = box;
+    return events::box(read_box(box));
+}
+
+std::optional<json> BoxRecord::closed(INT result)
+{
+    last_ = 0;
+    if (!on_) {
+        return std::nullopt;
+    }
+    return box_closed(result);
+}
+
 json popup(const Popup &p)
 {
     char style[16];

@@ -58,6 +58,22 @@ json box_closed(INT result);
 // A key that the script's `answer` pressed in a message box.
 json answer(const std::string &key);
 
+// `record boxes`, for both players: each message box's window is recorded
+// once, the first time it is seen showing, and its result when it has gone.
+// Before `record boxes` neither gives an event.
+class BoxRecord {
+public:
+    void start() { on_ = true; }
+    // The `box` event of a message box window that shows, the first time.
+    std::optional<json> shown(HWND box);
+    // The `box-closed` event of the box that has gone.
+    std::optional<json> closed(INT result);
+
+private:
+    bool on_ = false;
+    HWND last_ = 0;  // the box whose window was last recorded
+};
+
 struct Edit {
     std::string text;
     bool readonly = false;

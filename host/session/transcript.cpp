@@ -104,17 +104,15 @@ void Transcript::message_box(std::string_view text, const char *caption, UINT st
 
 void Transcript::message_box_closed(INT result)
 {
-    recorded_box_ = 0;
-    if (record_boxes_) {
-        emit(events::box_closed(result));
+    if (auto event = boxes_.closed(result)) {
+        emit(*event);
     }
 }
 
 void Transcript::box_shown(HWND box)
 {
-    if (record_boxes_ && box != recorded_box_) {
-        recorded_box_ = box;
-        emit(events::box(events::read_box(box)));
+    if (auto event = boxes_.shown(box)) {
+        emit(*event);
     }
 }
 

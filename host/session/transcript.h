@@ -61,7 +61,7 @@ public:
 
     // `record boxes`: each message box's window as it shows, once, and its
     // answer.
-    void record_boxes() { record_boxes_ = true; }
+    void record_boxes() { boxes_.start(); }
     void box_shown(HWND box);
     void answer(const std::string &key) { emit(events::answer(key)); }
 
@@ -78,8 +78,7 @@ private:
     HCURSOR arrow_ = 0, wait_ = 0;
     std::optional<INT> libmain_, wep_;  // QUORVEL's, not yet written
     HWND dialog_ = 0;
-    bool record_boxes_ = false;
-    HWND recorded_box_ = 0;        // the box whose window was last recorded
+    events::BoxRecord boxes_;
     std::string after_;            // the action the next dialog event follows
     std::set<HWND> popups_;        // glossary popups that exist
     std::set<HWND> shown_popups_;  // popups shown since their creation

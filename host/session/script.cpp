@@ -283,7 +283,8 @@ struct Group {
 };
 
 const Group kGroups[] = {
-    {"fail", "fail alloc [MODULE]|free [MODULE]|open PATH|read PATH N|rewind|class NAME|register",
+    {"fail",
+     "fail alloc [MODULE]|free [MODULE]|open PATH|read PATH N|rewind|lock|class NAME|register",
      "unknown fault"},
     {"popup", "popup click|close", nullptr},
 };

@@ -319,7 +319,8 @@ const Command kCommands[] = {
      declare_lookup, run_lookup, true, "keyword", false, false},
     {"index", "Print the title's keywords, one a line (for completion)",
      "Exit status: 0, also when no key begins with PREFIX; 2 for a wrong command line,\n"
-     "a prefix the title cannot hold or no title.",
+     "a prefix the title cannot hold, no title, or an index file that is there but\n"
+     "cannot be read (named on standard error).",
      declare_index, run_index, true, "prefix", true, true},
     {"check", "Read a title as the module would and report what it misses",
      "Exit status: 2 with errors, 1 with warnings only, 0 otherwise; 2 also for a wrong\n"

@@ -472,11 +472,7 @@ private:
     int message_boxes_ = 0;            // open, innermost last
     events::BoxRecord boxes_;          // `record boxes`
     std::deque<std::string> answers_;  // `answer`: keys for the next boxes, in order
-    std::set<HWND> popups_, shown_popups_;
-    std::map<HWND, DWORD> popup_styles_;
-    HWND viewer_ = 0, viewer_owner_ = 0;
-    std::string viewer_path_;
-    bool viewer_bitmap_ = false;
+    events::Followed windows_;         // the popups and the viewer
 
     // the faults
     std::map<std::string, bool> alloc_, free_;
@@ -618,7 +614,7 @@ void Session::file_open(const std::string &module, const char *path, const char 
     if (module_ && same_name(module, kModuleName)) {
         emit(events::open(path, mode, ok));
     } else if (same_name(module, kViewerModuleName)) {
-        viewer_path_ = path;
+        windows_.viewer_opened(path);
     }
 }
 
@@ -660,12 +656,9 @@ void Session::window_created(HWND hwnd)
 {
     std::string name = class_of(hwnd);
     if (same_name(name, kPopupClass)) {
-        popups_.insert(hwnd);
-        popup_styles_[hwnd] = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+        windows_.popup_created(hwnd, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)));
     } else if (same_name(name, kViewerClass)) {
-        viewer_ = hwnd;
-        viewer_owner_ = GetWindow(hwnd, GW_OWNER);
-        viewer_bitmap_ = false;
+        windows_.viewer_created(hwnd, GetWindow(hwnd, GW_OWNER));
     }
 }
 
@@ -674,8 +667,8 @@ void Session::window_shown(HWND hwnd)
     if (!IsWindow(hwnd) || !same_name(class_of(hwnd), kPopupClass)) {
         return;
     }
-    popups_.insert(hwnd);
-    bool created = shown_popups_.insert(hwnd).second;
+    DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    bool created = windows_.popup_shown(hwnd, style);
     HWND edit = 0;
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (same_name(class_of(child), "Edit")) {
@@ -683,14 +676,11 @@ void Session::window_shown(HWND hwnd)
             break;
         }
     }
-    auto created_style = popup_styles_.find(hwnd);
     events::Popup p;
     p.created = created;
     p.caption = text_of(hwnd);
     GetWindowRect(hwnd, &p.window);
-    p.style = created_style != popup_styles_.end()
-                  ? created_style->second
-                  : static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    p.style = style;
     p.owner = role(GetWindow(hwnd, GW_OWNER));
     GetClientRect(hwnd, &p.client);
     if (edit) {
@@ -718,9 +708,7 @@ void Session::dialog_ended(HWND dialog, INT result)
 
 void Session::picture(HWND hwnd)
 {
-    if (hwnd && hwnd == viewer_) {
-        viewer_bitmap_ = true;
-    }
+    windows_.picture(hwnd);
 }
 
 // The dialog manager makes the window of the dialog that DialogBox asked
@@ -736,14 +724,10 @@ void Session::window_creating(HWND hwnd)
 
 void Session::window_destroyed(HWND hwnd)
 {
-    if (hwnd && hwnd == viewer_) {
-        viewer_ = 0;
-        emit(events::viewer(viewer_path_, role(viewer_owner_), viewer_bitmap_));
-        viewer_path_.clear();
+    if (auto event = windows_.viewer_destroyed(hwnd, [this](HWND w) { return role(w); })) {
+        emit(*event);
     }
-    shown_popups_.erase(hwnd);
-    popup_styles_.erase(hwnd);
-    if (popups_.erase(hwnd)) {
+    if (windows_.popup_destroyed(hwnd)) {
         emit({{"event", "popup-destroyed"},
               {"handles_cleared", module_ && handles_cleared_ && handles_cleared_()}});
     }

@@ -79,19 +79,8 @@ private:
     std::optional<INT> libmain_, wep_;  // QUORVEL's, not yet written
     HWND dialog_ = 0;
     events::BoxRecord boxes_;
-    std::string after_;            // the action the next dialog event follows
-    std::set<HWND> popups_;        // glossary popups that exist
-    std::set<HWND> shown_popups_;  // popups shown since their creation
-    // The style each popup was created with: the transcript reports it, not
-    // the style of the moment, which has gained WS_VISIBLE by the time it shows.
-    std::map<HWND, DWORD> popup_styles_;
-    // The module's call of the viewer, told when the viewer's window goes:
-    // the window while it shows, the window it belongs to, the path the
-    // viewer opened, and whether it drew a bitmap.
-    HWND viewer_ = 0;
-    HWND viewer_owner_ = 0;
-    std::string viewer_path_;
-    bool viewer_bitmap_ = false;
+    std::string after_;         // the action the next dialog event follows
+    events::Followed windows_;  // the popups and the viewer
 };
 
 }  // namespace quorvel

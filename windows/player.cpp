@@ -787,21 +787,14 @@ void Session::idle()
         return;
     }
     dialog_state();
-    if (next_ < commands_.size() && commands_[next_].kind == Command::Bad) {
-        const Command &bad = commands_[next_++];
-        script_error(bad.line, bad.error);
-        return;
-    }
-    if (next_ < commands_.size() && commands_[next_].is_action()) {
-        const Command &c = commands_[next_++];
-        action(c.text, false);
-        std::string error = hands_.play(dialog_, c);
-        if (!error.empty()) {
-            script_error(c.line, error);
-        }
-        return;
-    }
-    action(hands_.close_dialog(dialog_), true);
+    play_next_action(
+        commands_, next_,
+        [this](const Command &c) {
+            action(c.text, false);
+            return hands_.play(dialog_, c);
+        },
+        [this](int line, const std::string &message) { script_error(line, message); },
+        [this] { action(hands_.close_dialog(dialog_), true); });
 }
 
 void Session::action(const std::string &text, bool implicit)

@@ -1,6 +1,6 @@
 // quorvel: the book stand-in.
 //
-//   quorvel [--title DIR] [--system N] [--ui window|terminal] [--scale N] [KEYWORD]
+//   quorvel [--title DIR] [--system N|NAME] [--ui window|terminal] [--scale N] [KEYWORD]
 //                                                  the interactive book
 //   quorvel run SCRIPT [--transcript FILE] [--screens DIR [--scale N]]
 //                                                  a scripted session
@@ -9,7 +9,7 @@
 //   quorvel index [--title DIR] [--system N|NAME|all] [PREFIX]
 //                                                  the keys, one a line
 //   quorvel check [TITLE] [--prefix DIR] [--json]  what the module would miss in a title
-//   quorvel build SOURCE DISC [--bitmaps DIR]      a title's index files from its source
+//   quorvel build SOURCE DISC [--bitmaps DIR]      a title's disc from its source
 //
 // Each command is a row of kCommands: its options and its run.  What is
 // common to them (the title's folder, the body systems, the keyword or

@@ -16,10 +16,13 @@ int main(int argc, char **argv)
 {
     const bool source = argc == 4 && std::strcmp(argv[1], "--source") == 0;
     if (argc != 2 && argc != 3 && !source) {
-        std::fprintf(stderr, "usage: large_title DIR [KEYS]\n       large_title --source KEYS DIR\n");
+        std::fprintf(stderr,
+                     "usage: large_title DIR [KEYS]\n       large_title --source KEYS DIR\n");
         return 2;
     }
-    const int keys = source ? std::atoi(argv[2]) : argc == 3 ? std::atoi(argv[2]) : bench::kLinkKeys;
+    const int keys = source      ? std::atoi(argv[2])
+                     : argc == 3 ? std::atoi(argv[2])
+                                 : bench::kLinkKeys;
     if (keys < 1000) {
         std::fprintf(stderr, "large_title: KEYS is a number of at least 1000\n");
         return 2;

@@ -10,6 +10,7 @@
 //                                                  the keys, one a line
 //   quorvel check [TITLE] [--prefix DIR] [--json]  what the module would miss in a title
 //   quorvel build SOURCE DISC [--bitmaps DIR]      a title's disc from its source
+//   quorvel web [--title DIR] OUTDIR               the title as a static site for a browser
 //
 // Each command is a row of kCommands: its options and its run.  What is
 // common to them (the title's folder, the body systems, the keyword or
@@ -25,6 +26,7 @@
 #include "run.h"
 #include "systems.h"
 #include "visible.h"
+#include "web.h"
 
 #include <CLI/CLI.hpp>
 
@@ -58,6 +60,7 @@ struct Given {
     int scale = 1;
     std::string check_prefix = "E:\\INDEX\\";
     std::string source, disc, bitmaps;
+    bool single_file = false;  // web --single-file
 };
 
 // ---- options that several commands take ----
@@ -283,6 +286,23 @@ int run_build(Given &g)
                                 std::cerr, std::cout);
 }
 
+void declare_web(CLI::App &app, Given &g)
+{
+    add_title(app, g);
+    app.add_flag("--single-file", g.single_file,
+                 "write one HTML file OUTDIR that opens from the disc (titles up to 64 MB)");
+    app.add_option("outdir", g.disc, "the site's folder, written")->required()->type_name("OUTDIR");
+}
+
+int run_web(Given &g)
+{
+    // The browser build's files lie beside the sample title's folder.
+    const fs::path page = g.sample.parent_path() / "web";
+    if (g.single_file)
+        return quorvel::write_single(g.title, g.disc, page, std::cerr, std::cout);
+    return quorvel::write_site(g.title, g.disc, page, std::cerr, std::cout);
+}
+
 struct Command {
     const char *name;  // the book has none
     const char *summary;
@@ -335,6 +355,17 @@ const Command kCommands[] = {
      "command line, 3 when DISC holds what quorvel build did not write (named on\n"
      "standard error; nothing touched).",
      declare_build, run_build, false, nullptr, false, false},
+    {"web", "Write the title as a static site that a web browser opens",
+     "OUTDIR gets index.html, the page's script and WebAssembly, the title's files\n"
+     "under title/ and their listing files.json, and .quorvel-web.json, the record of\n"
+     "what was written, only when OUTDIR is missing, empty or holds an earlier site;\n"
+     "nothing else in OUTDIR is ever touched.  Any static web server serves it, e.g.\n"
+     "python3 -m http.server -d OUTDIR.  With --single-file, OUTDIR is instead one HTML\n"
+     "file holding everything, which opens from the disc; it must not exist yet.\n"
+     "Exit status: 0 when the site was written, 1 when it was not (OUTDIR is as it\n"
+     "was), 2 for a wrong command line or no title, 3 when OUTDIR holds what quorvel\n"
+     "web did not write (named on standard error; nothing touched).",
+     declare_web, run_web, true, nullptr, false, false},
 };
 
 // ---- the words of a mistake ----

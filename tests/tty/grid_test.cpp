@@ -183,25 +183,40 @@ TEST(TtyFrame, ClientDrawingKeepsTheFrameAndCaption)
     EXPECT_EQ(fe.cell(4, 10).bg, 0xC0C0C0u);
 }
 
+// The view centres the main window in a larger terminal and moves only as
+// far as it must to show the active window whole.
 TEST(TtyFrame, ViewShiftsToShowTheActiveWindow)
 {
+    const RECT book{0, 0, 400, 312};  // 80 x 24 cells
+    const RECT none{0, 0, 0, 0};
     struct Case {
-        RECT frame;
+        RECT main, active;  // `active` empty: the main window is the active one
         int cols, rows;
         LONG vx, vy;
     } table[] = {
-        {{13, 53, 387, 315}, 80, 25, 0, 0},     // the dialog fits as it is
-        {{100, 150, 450, 350}, 80, 25, 10, 2},  // the popup sticks out right and below
-        {{0, 0, 640, 480}, 80, 25, 0, 0},       // larger than the terminal: its top left
-        {{400, 300, 600, 400}, 40, 12, 80, 19},
+        {book, none, 80, 24, 0, 0},                      // the book fits as it is
+        {book, none, 100, 30, -10, -3},                  // centred in a larger terminal
+        {book, none, 81, 25, 0, 0},                      // half a cell is no margin
+        {book, {13, 53, 387, 315}, 80, 24, 0, 0},        // its dialog lies inside it
+        {book, {100, 150, 450, 350}, 80, 24, 10, 3},     // the popup sticks out right and below
+        {book, {100, 150, 450, 350}, 100, 30, -10, -3},  // room for it in the larger one
+        {book, {170, 150, 620, 350}, 100, 30, 24, -3},   // it sticks out even there
+        {{0, 0, 640, 480}, none, 80, 24, 0, 0},          // larger than the terminal: its top left
+        {book, {400, 300, 600, 400}, 80, 24, 40, 7},
     };
     for (const Case &c : table) {
+        SCOPED_TRACE(testing::Message() << c.active.left << " in " << c.cols << " x " << c.rows);
         TtyFrontEnd fe;
         fe.set_terminal_size(c.cols, c.rows);
-        fe.part(c.frame, PartInfo{Part::WindowFrame, win16::kActive, "x"}, kScreen);
+        const bool popup = c.active.right > c.active.left;
+        fe.part(c.main, PartInfo{Part::WindowFrame, popup ? win16::kNormal : win16::kActive, "x"},
+                kScreen);
+        if (popup)
+            fe.part(c.active, PartInfo{Part::WindowFrame, win16::kActive | win16::kOwned, "y"},
+                    kScreen);
         POINT v = fe.view_origin();
-        EXPECT_EQ(v.x, c.vx) << c.frame.left;
-        EXPECT_EQ(v.y, c.vy) << c.frame.left;
+        EXPECT_EQ(v.x, c.vx);
+        EXPECT_EQ(v.y, c.vy);
     }
 }
 

@@ -1,5 +1,6 @@
 // Lines of text that controls draw, read back from the cell grid: each line
 // of a control on the row after the one before, whatever the font's height.
+#include <win16/probe.h>
 #include <win16/tty.h>
 
 #include "pump.h"
@@ -48,12 +49,15 @@ TEST(TtyLines, EveryLineOfAControlOnTheNextRow)
         const char *cls;
         DWORD style;
         bool dialog_font;
-        int height;  // pixels: six lines of the font (the list is made in the
-                     // system font, and would shrink to whole lines of that)
+        int height;     // pixels: six lines of the font (the list is made in the
+                        // system font, and would shrink to whole lines of that)
+        size_t shown;   // the lines it shows whole: a static text's take a row each
+        size_t hidden;  // the first line that lies below it
     } table[] = {
-        {"edit, system font", "Edit", ES_MULTILINE | ES_READONLY, false, 6 * 16},
-        {"static, system font", "Static", SS_LEFT, false, 6 * 16},
-        {"list box, dialog font", "ListBox", LBS_NOINTEGRALHEIGHT, true, 6 * 13},
+        {"edit, system font", "Edit", ES_MULTILINE | ES_READONLY, false, 6 * 16, 6, 6},
+        // 96 pixels: 7 rows, and the top of an eighth line
+        {"static, system font", "Static", SS_LEFT, false, 6 * 16, 7, 8},
+        {"list box, dialog font", "ListBox", LBS_NOINTEGRALHEIGHT, true, 6 * 13, 6, 6},
     };
     std::string text;
     for (const std::string &w : words)
@@ -86,12 +90,12 @@ TEST(TtyLines, EveryLineOfAControlOnTheNextRow)
             int col = -1;
             const int first = row_of(fe, words[0], &col);
             ASSERT_GE(first, 0);
-            for (size_t i = 1; i < 6; ++i)
+            for (size_t i = 1; i < c.shown; ++i)
                 EXPECT_EQ(text_at(fe, col, first + int(i), words[i].size()), words[i])
                     << "line " << i;
-            // The seventh line lies below the control and shows nowhere.
+            // A line below the control shows nowhere.
             int unused = -1;
-            EXPECT_EQ(row_of(fe, words[6], &unused), -1);
+            EXPECT_EQ(row_of(fe, words[c.hidden], &unused), -1);
             DestroyWindow(parent);
             win16::set_front_end(nullptr);
         }
@@ -211,6 +215,53 @@ TEST(TtyLines, ListBoxFocusMarkGoesWithTheFocus)
     EXPECT_FALSE(underlined()) << "the focus went to the edit";
     DestroyWindow(parent);
     win16::set_front_end(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The front end, watching the message box while it waits for input (none
+// comes: the box then ends as a Cancel would).
+class BoxWatcher : public win16::TtyFrontEnd {
+public:
+    RECT box{};
+    int first_row = -1, last_row = -1;
+    win16::InputEvent next_event(bool wait) override
+    {
+        if (HWND m = win16::probe::modal()) {
+            box = win16::probe::info(m).window;
+            int col = 0;
+            first_row = row_of(*this, "line 1:", &col);
+            last_row = row_of(*this, "line 17:", &col);
+        }
+        return TtyFrontEnd::next_event(wait);
+    }
+};
+
+// A message box of as many lines as the book's keys (17 of 57 characters)
+// shows whole in an 80 x 24 terminal: each character takes a cell, each
+// line a row.
+TEST(TtyLines, MessageBoxOfManyLinesFitsTheTerminal)
+{
+    std::string text;
+    for (int i = 1; i <= 17; ++i) {
+        std::string line = "line " + std::to_string(i) + ":";
+        line.resize(57, 'x');
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    BoxWatcher fe;
+    win16::set_front_end(&fe);
+    MessageBox(0, text.c_str(), "Keys", MB_OK | MB_ICONINFORMATION);
+    win16::set_front_end(nullptr);
+    auto cell = [](int v, int d) { return (2 * v + d - 1) / (2 * d); };  // as the grid rounds
+    const int cols = cell(fe.box.right, win16::kCellWidth) - cell(fe.box.left, win16::kCellWidth);
+    const int rows = cell(fe.box.bottom, win16::kCellHeight) - cell(fe.box.top, win16::kCellHeight);
+    EXPECT_GT(cols, 57);
+    EXPECT_LE(cols, 80);
+    EXPECT_LE(rows, 24);
+    ASSERT_GE(fe.first_row, 0) << "the first line shows";
+    EXPECT_EQ(fe.last_row, fe.first_row + 16) << "the last line shows, a row after each other";
 }
 
 }  // namespace

@@ -144,6 +144,58 @@ std::string line_with(const std::string &screen, const std::string &text)
     return screen.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
+// The screen's lines as code points, so that columns can be counted.
+std::vector<std::u32string> screen_lines(const std::string &screen)
+{
+    std::vector<std::u32string> lines(1);
+    for (size_t i = 0; i < screen.size();) {
+        const unsigned char b = static_cast<unsigned char>(screen[i]);
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : b & (0x7F >> n);
+        for (int k = 1; k < n && i + size_t(k) < screen.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(screen[i + size_t(k)]) & 0x3F);
+        i += size_t(n);
+        if (c == U'\n')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    }
+    return lines;
+}
+
+// Whether the box round the first line that holds `text` shows whole: its
+// edges on both sides of the text, and its four corners.
+bool box_shows_whole(const std::string &screen, const std::u32string &text)
+{
+    const std::vector<std::u32string> lines = screen_lines(screen);
+    auto is = [](char32_t c, std::u32string_view set) {
+        return set.find(c) != std::u32string_view::npos;
+    };
+    for (size_t row = 0; row < lines.size(); ++row) {
+        const size_t at = lines[row].find(text);
+        if (at == std::u32string::npos)
+            continue;
+        const std::u32string &l = lines[row];
+        const size_t left = l.find_last_of(U"│║", at);
+        const size_t right = l.find_first_of(U"│║", at + text.size());
+        if (left == std::u32string::npos || right == std::u32string::npos)
+            return false;
+        auto edge = [&](size_t col, int step, std::u32string_view corners) {
+            for (long r = long(row) + step; r >= 0 && r < long(lines.size()); r += step) {
+                const char32_t c = col < lines[size_t(r)].size() ? lines[size_t(r)][col] : U' ';
+                if (is(c, corners))
+                    return true;
+                if (!is(c, U"│║"))
+                    return false;
+            }
+            return false;
+        };
+        return edge(left, -1, U"┌╔") && edge(right, -1, U"┐╗") && edge(left, 1, U"└╚") &&
+               edge(right, 1, U"┘╝");
+    }
+    return false;
+}
+
 bool have_program()
 {
     return ::access(QUORVEL_BIN, X_OK) == 0;
@@ -358,6 +410,95 @@ TEST(TtyProgram, DisabledControlsLookDisabled)
     EXPECT_NE(history.find("< Back   ·"), std::string::npos) << history;
     EXPECT_NE(history.find("· Forward >"), std::string::npos) << history;
     EXPECT_NE(line_with(t.screen(), "<< Look").find("<< Look up  >>"), std::string::npos);
+    t.keys("C-q");
+    EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
+}
+
+// In a terminal of 80 x 24 every box shows whole, and a text wraps at the
+// width of its box.
+TEST(TtyProgram, BoxesShowWholeAt80x24)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    {
+        SCOPED_TRACE("the keys (F1)");
+        Tmux t;
+        t.start_sized(program(), 80, 24);
+        play(t, {{"", "● Nervous"}, {"F1", "Ctrl+Insert"}});
+        EXPECT_TRUE(box_shows_whole(t.screen(), U"Ctrl+Insert")) << t.screen();
+    }
+    {
+        SCOPED_TRACE("the glossary");
+        Tmux t;
+        t.start_sized(program() + " --system 4 \"heart & lungs\"", 80, 24);
+        play(t, {{"", "Zavizur ed aza Didez Adoz"}, {"Tab Tab Tab Space", "HEART & LUNGS"}});
+        const std::string s = t.screen();
+        EXPECT_TRUE(box_shows_whole(s, U"The heart and the lungs")) << s;
+        // Its first line takes most of the box: 66 columns inside it.
+        const std::u32string first = U"The heart and the lungs seen as one unit: the heart's right";
+        EXPECT_TRUE(box_shows_whole(s, first)) << s;
+    }
+}
+
+// The focused button stands out: underlined, or bold on the console
+// (linux), where underlining does not go with colours.
+TEST(TtyProgram, FocusShowsWhereverUnderliningDoesNot)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    const struct {
+        const char *term, *sgr;  // the attribute that CANCEL's text has
+    } table[] = {{"xterm", "4"}, {"linux", "1"}};
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.term);
+        Tmux t;
+        t.start(std::string("TERM=") + c.term + " " + program() + " --system 1 oesophagus");
+        ASSERT_TRUE(t.wait_for("Heartburn and reflux")) << t.screen();
+        t.keys("Tab");  // from the list to CANCEL
+        bool shown = false;
+        std::string line;
+        for (int i = 0; i < 50 && !shown; ++i) {
+            line = line_with(t.screen_attributes(), "CANCEL");
+            // The attributes in force at CANCEL: set by their number, all
+            // cleared by 0 (or none).
+            const size_t at = line.find("CANCEL");
+            std::vector<std::string> on;
+            for (size_t i = line.find("\x1b["); i < at; i = line.find("\x1b[", i + 1)) {
+                const size_t end = line.find('m', i);
+                std::string params = line.substr(i + 2, end - i - 2) + ";";
+                for (size_t from = 0, semi; (semi = params.find(';', from)) != std::string::npos;
+                     from = semi + 1) {
+                    const std::string p = params.substr(from, semi - from);
+                    if (p.empty() || p == "0")
+                        on.clear();
+                    else
+                        on.push_back(p);
+                }
+            }
+            shown = at != std::string::npos && std::find(on.begin(), on.end(), c.sgr) != on.end();
+            if (!shown)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(shown) << line;
+        t.keys("Escape");
+    }
+}
+
+// A terminal made smaller than the book needs says so until it is large
+// enough again; then the book shows as before.
+TEST(TtyProgram, TerminalMadeTooSmallSaysSo)
+{
+    if (std::string why = missing(true); !why.empty())
+        GTEST_SKIP() << why;
+    Tmux t;
+    t.start(program());
+    ASSERT_TRUE(t.wait_for("● Nervous")) << t.screen();
+    t.resize(70, 20);
+    EXPECT_TRUE(t.wait_for("it must be 80 x 24 or larger")) << t.screen();
+    EXPECT_EQ(t.screen().find("Nervous"), std::string::npos) << t.screen();
+    t.resize(80, 25);
+    EXPECT_TRUE(t.wait_for("● Nervous")) << t.screen();
+    EXPECT_EQ(t.screen().find("must be"), std::string::npos) << t.screen();
     t.keys("C-q");
     EXPECT_TRUE(t.wait_for("STATUS=0")) << t.screen();
 }
@@ -1076,7 +1217,11 @@ TEST(TtyTerminal, TerminalsThatCannotBeUsed)
         int cols, rows;
         const char *message;
     } table[] = {
-        {TTY_PROBE, 30, 10, "at least 40 x 12"},
+        {TTY_PROBE, 30, 10, "the terminal is 30 x 10; it must be 80 x 24 or larger"},
+        {TTY_PROBE, 79, 24, "the terminal is 79 x 24; it must be 80 x 24 or larger"},
+        {TTY_PROBE, 80, 23, "the terminal is 80 x 23; it must be 80 x 24 or larger"},
+        {program() + " cerebellum", 70, 20,
+         "quorvel: the terminal is 70 x 20; it must be 80 x 24 or larger"},
         {std::string("TERM=no-such-terminal ") + TTY_PROBE, 80, 25,
          "'no-such-terminal' is not known"},
         {std::string("TERM= ") + TTY_PROBE, 80, 25, "TERM is not set"},
@@ -1125,12 +1270,17 @@ TEST(TtyProgram, ViewerSaysWhatItCannotShow)
         else
             std::ofstream(picture, std::ios::binary | std::ios::trunc) << "not a picture\r\n";
         Tmux t;
-        t.start(std::string(QUORVEL_BIN) + " --ui terminal --title " + disc.string() +
-                " cerebellum");
+        t.start_sized(
+            std::string(QUORVEL_BIN) + " --ui terminal --title " + disc.string() + " cerebellum",
+            80, 24);
         play(t, {
                     {"", "Zavizur ed aza Didez Adoz"},
                     {"Tab Tab Tab Right Right", "The brain from the side"},
                     {"Tab Down Enter", c.message},
+                });
+        EXPECT_TRUE(box_shows_whole(t.screen(), c.remove ? U"no such file" : U"is not a bitmap"))
+            << t.screen();
+        play(t, {
                     {"Space", c.message, false},
                     {"Escape", "quorvel: no page was chosen\nSTATUS=1"},
                 });

@@ -159,6 +159,7 @@ const char *find_line_byte(const char *p, size_t n, bool text)
     return nullptr;
 }
 
+#if defined(__SSE2__)
 // Copies n bytes, at most 16, with no call and without touching a byte
 // past them.
 inline void copy_short(char *out, const char *src, size_t n)
@@ -181,6 +182,7 @@ inline void copy_short(char *out, const char *src, size_t n)
         }
     }
 }
+#endif
 
 // Binary mode's line: copies src[0, n) into `out` up to and including the
 // first LF, looking and copying in one pass, 16 bytes at a time where the

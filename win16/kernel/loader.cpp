@@ -1,6 +1,6 @@
 // The module loader.
 //
-// A module is a shared object carrying the image that the resource compiler
+// A module is a shared object (libraries.h) carrying the image that the resource compiler
 // made from its module definition and resource script.  Loading one opens the
 // shared object, finds every export and import the image names, loads the
 // modules it imports, and runs its start-up: the local heap, then LibMain.
@@ -10,8 +10,7 @@
 #include <win16/journal.h>
 #include <win16/loader.h>
 
-#include <dlfcn.h>
-#include <link.h>
+#include "libraries.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,8 +33,8 @@ constexpr WORD kFirstHandle = 0x0100;
 struct Module {
     std::string name;  // module name, upper case
     const ModuleImage *image = nullptr;
-    void *library = nullptr;         // dlopen handle; null for an attached image
-    const void *base = nullptr;      // where the shared object lies, to tell callers
+    void *library = nullptr;         // its library (libraries.h); null for an attached image
+    const void *base = nullptr;      // what tells its code apart, to tell callers
     std::vector<void *> exports;     // address of each export, in image order
     std::vector<HINSTANCE> imports;  // modules loaded for this one's imports
     int usage = 0;
@@ -129,26 +128,10 @@ HINSTANCE new_handle()
     return next_handle;
 }
 
-// The folder of the layer's own shared library, where the build and the
-// installation put the modules too.
-std::vector<std::filesystem::path> default_folders()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&default_folders), &info) && info.dli_fname)
-        return {std::filesystem::path(info.dli_fname).parent_path()};
-    return {};
-}
-
 HINSTANCE fail(HINSTANCE code, std::string message)
 {
     load_error = std::move(message);
     return code;
-}
-
-std::string dl_error()
-{
-    const char *e = dlerror();
-    return e ? e : "unknown error";
 }
 
 void free_module(HINSTANCE h);
@@ -163,7 +146,7 @@ void unload(HINSTANCE h)
     Module gone = std::move(modules.at(h));
     modules.erase(h);
     if (gone.library)
-        dlclose(gone.library);
+        libraries::close(gone.library);
     release_imports(gone.imports);
 }
 
@@ -190,18 +173,6 @@ std::string import_text(const ImportEntry &imp)
            (imp.name ? std::string(imp.name) : std::to_string(imp.ordinal));
 }
 
-// Whether `slot`, found by dlsym, is a variable that can hold an address:
-// writing one into a routine of that name would break its code.
-bool is_pointer_variable(void *slot)
-{
-    Dl_info info{};
-    void *entry = nullptr;
-    if (!dladdr1(slot, &info, &entry, RTLD_DL_SYMENT) || !entry)
-        return false;
-    const auto *sym = static_cast<const ElfW(Sym) *>(entry);
-    return ELF64_ST_TYPE(sym->st_info) == STT_OBJECT && sym->st_size >= sizeof(void *);
-}
-
 // Loads each module that `m` imports and writes the address of the export
 // into the module's pointer that the import names.
 HINSTANCE resolve_imports(Module &m)
@@ -224,12 +195,11 @@ HINSTANCE resolve_imports(Module &m)
         if (!address)
             return fail(kNotAModule,
                         m.name + ": the import " + import_text(imp) + " names no export");
-        dlerror();
-        void *slot = dlsym(m.library, imp.symbol);
+        void *slot = libraries::symbol(m.library, imp.symbol);
         if (!slot)
             return fail(kNotAModule, m.name + ": no variable " + imp.symbol + " for the import " +
                                          import_text(imp));
-        if (!is_pointer_variable(slot))
+        if (!libraries::is_pointer_variable(m.library, slot))
             return fail(kNotAModule, m.name + ": " + imp.symbol +
                                          " is no pointer variable for the import " +
                                          import_text(imp));
@@ -240,40 +210,30 @@ HINSTANCE resolve_imports(Module &m)
 
 void *find_symbol(void *library, const char *symbol)
 {
-    dlerror();
-    return dlsym(library, symbol);
+    return libraries::symbol(library, symbol);
 }
 
 // Loads a module that is not loaded yet.  On any failure nothing of it
 // stays: its shared object is closed and the modules it imported are freed.
 HINSTANCE load_new(const std::string &name, std::optional<WORD> heap_size)
 {
-    const std::vector<std::filesystem::path> &path = module_path();
     std::string file = lower(name) + ".so";
-    std::filesystem::path found;
-    for (const auto &folder : path) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(folder / file, ec)) {
-            found = folder / file;
-            break;
-        }
-    }
-    if (found.empty())
+    std::string found, error;
+    bool not_found = false;
+    void *library = libraries::open(module_path(), file, found, not_found, error);
+    if (not_found)
         return fail(kNotFound, "cannot find the module " + name + " (" + file + ")");
-
-    dlerror();
-    void *library = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library)
-        return fail(kNotAModule, found.string() + ": " + dl_error());
+        return fail(kNotAModule, found + ": " + error);
     auto *image = static_cast<const ModuleImage *>(find_symbol(library, "w16_module_image"));
     if (!image || !image->module_name) {
-        dlclose(library);
-        return fail(kNotAModule, found.string() + ": not a module (no module image)");
+        libraries::close(library);
+        return fail(kNotAModule, found + ": not a module (no module image)");
     }
     if (!same_name(image->module_name, name)) {
-        std::string message = found.string() + ": holds the module " +
-                              std::string(image->module_name) + ", not " + name;
-        dlclose(library);
+        std::string message =
+            found + ": holds the module " + std::string(image->module_name) + ", not " + name;
+        libraries::close(library);
         return fail(kNotAModule, message);
     }
 
@@ -281,12 +241,10 @@ HINSTANCE load_new(const std::string &name, std::optional<WORD> heap_size)
     m.name = upper(image->module_name);
     m.image = image;
     m.library = library;
-    Dl_info info{};
-    if (dladdr(image, &info))
-        m.base = info.dli_fbase;
+    m.base = libraries::base_of_library(library, image);
     auto undo = [&](HINSTANCE code) {
         release_imports(m.imports);
-        dlclose(library);
+        libraries::close(library);
         return code;
     };
     for (WORD i = 0; i < image->export_count; ++i) {
@@ -385,11 +343,11 @@ Module *segment_owner(UINT seg, const void *caller)
 
 HINSTANCE module_at(const void *code)
 {
-    Dl_info info{};
-    if (!code || !dladdr(code, &info))
+    const void *base = libraries::base_of_code(code);
+    if (!base)
         return 0;
     for (auto &[h, m] : modules) {
-        if (m.base && m.base == info.dli_fbase)
+        if (m.base && m.base == base)
             return h;
     }
     return 0;
@@ -410,7 +368,7 @@ void set_module_path(std::vector<std::filesystem::path> path)
 const std::vector<std::filesystem::path> &module_path()
 {
     if (!folders_set) {
-        folders = default_folders();
+        folders = libraries::default_folders();
         folders_set = true;
     }
     return folders;

@@ -377,8 +377,8 @@ bool TtyFrontEnd::open(std::string &error)
     if (w < kMinColumns || h < kMinRows) {
         close();
         error = "the terminal is " + std::to_string(w) + " x " + std::to_string(h) +
-                "; it must be at least " + std::to_string(kMinColumns) + " x " +
-                std::to_string(kMinRows);
+                "; it must be " + std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
+                " or larger";
         return false;
     }
     set_terminal_size(w, h);
@@ -400,6 +400,10 @@ bool TtyFrontEnd::open(std::string &error)
         (term_attrs() & A_DIM) && !(has_colors() && no_colour_video > 0 && (no_colour_video & 16));
     const bool grey_shows = has_colors() && depth_ != ColourDepth::Basic8;
     mark_disabled_ = !dim_shows && !grey_shows;
+    // The focus is underlined, or bold where underlining does not go with
+    // colours (the console).
+    focus_bold_ =
+        has_colors() && no_colour_video > 0 && (no_colour_video & 2) && (term_attrs() & A_BOLD);
     raw();
     noecho();
     nonl();
@@ -493,6 +497,26 @@ int TtyFrontEnd::colour_pair(uint32_t fg, uint32_t bg)
 
 void TtyFrontEnd::redraw_terminal()
 {
+    // Made smaller than the book needs while it runs, the terminal says so
+    // until it is large enough again: the controls would be out of reach.
+    if (too_small()) {
+        werase(stdscr);
+        const std::string lines[] = {
+            "The terminal is " + std::to_string(term_cols_) + " x " + std::to_string(term_rows_) +
+                ";",
+            "it must be " + std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
+                " or larger.",
+            "Make it larger to go on (Ctrl+Q quits).",
+        };
+        const int top = std::max((term_rows_ - int(std::size(lines))) / 2, 0);
+        for (size_t i = 0; i < std::size(lines); ++i)
+            mvwaddnstr(stdscr, top + int(i), std::max((term_cols_ - int(lines[i].size())) / 2, 0),
+                       lines[i].c_str(), term_cols_);
+        curs_set(0);
+        wnoutrefresh(stdscr);
+        doupdate();
+        return;
+    }
     POINT v = view_origin();
     bool colour = has_colors();
     for (int row = 0; row < term_rows_; ++row)
@@ -500,7 +524,8 @@ void TtyFrontEnd::redraw_terminal()
             int c = v.x + col, r = v.y + row;
             TtyCell blank;
             blank.bg = 0x000000;
-            const TtyCell &cl = (c < columns_ && r < rows_) ? cell(c, r) : blank;
+            const TtyCell &cl =
+                (c >= 0 && r >= 0 && c < columns_ && r < rows_) ? cell(c, r) : blank;
             attr_t attr = A_NORMAL;
             if (cl.attr & kAttrBold)
                 attr |= A_BOLD;
@@ -509,7 +534,7 @@ void TtyFrontEnd::redraw_terminal()
             if (cl.attr & kAttrReverse)
                 attr |= A_REVERSE;
             if (cl.attr & kAttrUnderline)
-                attr |= A_UNDERLINE;
+                attr |= focus_bold_ ? A_BOLD : A_UNDERLINE;
             // Without colours the selection and the active caption (navy) stand
             // out reversed, or a chosen entry would not show.
             const bool picture = cl.attr & kAttrPicture;
@@ -788,6 +813,8 @@ bool TtyFrontEnd::decode_sequence(std::string_view seq, bool alt)
 
 void TtyFrontEnd::decode_mouse(int col, int row, unsigned long bstate)
 {
+    if (too_small())
+        return;  // what it would click is not shown
     POINT p = pixel_of_cell(col, row);
     auto button = [&](InputEvent::Kind kind, int b) {
         InputEvent e{kind};

@@ -243,6 +243,15 @@ void TtyFrontEnd::text(int x, int y, std::string_view ansi, SIZE cell, COLORREF 
     RECT hit = intersect(line, clip);
     int row = 0;
     CellRect a = line_area(line, clip, row);
+    // The next line of a static text of a tall font stands a row below its
+    // last (line_height): it takes the next row.
+    if (cell.cy > kCellHeight)
+        for (auto it = spans_.rbegin(); it != spans_.rend(); ++it)
+            if (same(it->clip, clip) && it->cy == cell.cy && it->y + kCellHeight == y) {
+                row = it->row + 1;
+                a = drawable(RECT{line.left, clip.top, line.right, clip.bottom}, clip);
+                break;
+            }
     int col = round_div(x, kCellWidth);
     const auto label = label_of(line, hit, ansi, cell);
     // A push button centres its label in pixels; the cells of the label are
@@ -397,6 +406,12 @@ int TtyFrontEnd::text_width(std::string_view ansi, SIZE cell)
 {
     (void)cell;
     return int(ansi.size()) * kCellWidth;
+}
+
+// The lines of a static text take one row each, whatever the font.
+int TtyFrontEnd::line_height(SIZE cell)
+{
+    return std::min(int(cell.cy), kCellHeight);
 }
 
 // One row per part, in the order of Part: what draws it.
@@ -862,21 +877,40 @@ void TtyFrontEnd::set_terminal_size(int columns, int rows)
     term_rows_ = std::max(rows, 1);
 }
 
-// The view starts at the screen's top left and moves only as far as it
-// must to show the active window whole; a window larger than the terminal
-// shows its top left part.
+// The view centres the main window (the largest top-level window that has
+// no owner, the book's) where the terminal is larger than it, else shows it
+// from its top left; from there it moves only as far as it must to show
+// the active window whole.  A window larger than the terminal shows its top
+// left part.  Cells of the view beyond the screen are blank.
 POINT TtyFrontEnd::view_origin() const
 {
     POINT v{0, 0};
-    const Frame *f = active_frame();
-    if (!f)
+    const Frame *main = nullptr;
+    auto area = [](const CellRect &c) { return long(c.right - c.left) * long(c.bottom - c.top); };
+    for (const Frame &f : frames_)
+        if (f.window && !f.owned && (!main || area(f.cells) > area(main->cells)))
+            main = &f;
+    const Frame *active = active_frame();
+    if (!main)
+        main = active;
+    if (!main)
         return v;
-    auto axis = [](int lo, int hi, int size) {
-        int o = std::max(0, hi - size);
-        return std::min(o, std::max(lo, 0));
+    auto axis = [](int lo, int hi, int size, const Frame *shown, int shown_lo, int shown_hi) {
+        int o = hi - lo <= size ? lo - (size - (hi - lo)) / 2 : lo;
+        if (shown) {
+            if (shown_hi > o + size)
+                o = shown_hi - size;
+            if (shown_lo < o)
+                o = shown_lo;
+        }
+        // Only a window smaller than the terminal leaves it blank beyond
+        // the screen's top left.
+        return hi - lo <= size ? o : std::max(o, 0);
     };
-    v.x = INT(axis(f->cells.left, f->cells.right, term_cols_));
-    v.y = INT(axis(f->cells.top, f->cells.bottom, term_rows_));
+    v.x = INT(axis(main->cells.left, main->cells.right, term_cols_, active,
+                   active ? active->cells.left : 0, active ? active->cells.right : 0));
+    v.y = INT(axis(main->cells.top, main->cells.bottom, term_rows_, active,
+                   active ? active->cells.top : 0, active ? active->cells.bottom : 0));
     return v;
 }
 

@@ -40,6 +40,13 @@ inline SIZE cell_of(HFONT font)
     return gdi::font_cell(font ? font : gdi::system_font());
 }
 
+// How far apart the lines of a static text stand in a control's font, as
+// the front end shows them.
+inline int line_height(HFONT font)
+{
+    return front_end().line_height(cell_of(font));
+}
+
 // How wide a text is in a control's font, as the front end draws it.
 inline int text_width(HFONT font, std::string_view ansi)
 {

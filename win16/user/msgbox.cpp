@@ -131,7 +131,7 @@ BoxState lay_out(const std::string &text, UINT style)
     int text_w = 0;
     for (const TextLine &l : lines)
         text_w = std::max(text_w, width_of(text.c_str() + l.start, l.length));
-    const int text_h = std::min(int(lines.size()), kMaxLines) * INT(cell.cy);
+    const int text_h = std::min(int(lines.size()), kMaxLines) * line_height(gdi::system_font());
     const ButtonSet set = buttons_of(style);
     int label_w = 0;
     for (int i = 0; i < set.count; ++i) {

@@ -58,7 +58,7 @@ void paint_text(HWND hwnd, HDC hdc, const StaticState &s)
     SelectObject(hdc, s.font ? s.font : gdi::system_font());
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-    const SIZE cell = cell_of(s.font);
+    const int pitch = line_height(s.font);
     const int width = r.right - r.left;
     const DWORD kind = kind_of(hwnd);
     // As DrawText does, a word wider than the control is not broken: it runs
@@ -78,7 +78,7 @@ void paint_text(HWND hwnd, HDC hdc, const StaticState &s)
         else if (kind == SS_RIGHT)
             x += width - line_width;
         TextOut(hdc, INT(x), INT(y), text.c_str() + l.start, INT(l.length));
-        y += cell.cy;
+        y += pitch;
     }
 }
 

@@ -10,7 +10,7 @@ _quorvel()
     local command="" title="" system="" i
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-        run | lookup | index | check | build) [ -z "$command" ] && command=${COMP_WORDS[i]} ;;
+        run | lookup | index | check | build | web) [ -z "$command" ] && command=${COMP_WORDS[i]} ;;
         --title) title=${COMP_WORDS[i+1]} ;;
         --system) system=${COMP_WORDS[i+1]} ;;
         esac
@@ -43,6 +43,7 @@ _quorvel()
         lookup) opts="$opts --json --quiet" ;;
         check) opts="--help --prefix --json" ;;
         build) opts="--help --bitmaps" ;;
+        web) opts="--help --title --single-file" ;;
         esac
         COMPREPLY=($(compgen -W "$opts" -- "$cur"))
         return
@@ -51,7 +52,7 @@ _quorvel()
     run)
         COMPREPLY=($(compgen -f -- "$cur"))
         ;;
-    check | build)
+    check | build | web)
         COMPREPLY=($(compgen -d -- "$cur"))
         ;;
     *)
@@ -87,7 +88,7 @@ _quorvel()
             esac
         done
         if [ -z "$command" ] && [ "$COMP_CWORD" -eq 1 ] && [ -z "$quote" ]; then
-            COMPREPLY+=($(compgen -W $'run\nlookup\nindex\ncheck\nbuild' -- "$cur"))
+            COMPREPLY+=($(compgen -W $'run\nlookup\nindex\ncheck\nbuild\nweb' -- "$cur"))
         fi
         ;;
     esac

@@ -123,6 +123,13 @@ public:
     // one per character.
     virtual int text_width(std::string_view ansi, SIZE cell) { return int(ansi.size()) * cell.cx; }
 
+    // How far apart a static text's lines stand, and so how tall a message
+    // box's text is, in the font whose cell is `cell`: by default its
+    // height.  A front end whose lines are shorter than a tall font (a
+    // terminal's rows) says so, and the box takes no more of the screen
+    // than its lines do.
+    virtual int line_height(SIZE cell) { return cell.cy; }
+
     // A part of the look (frames, button faces, marks, scroll bars).
     virtual void part(const RECT &r, const PartInfo &info, const RECT &clip)
     {

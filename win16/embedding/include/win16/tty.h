@@ -80,14 +80,16 @@ public:
     // Gives the terminal back as it was (also done by the destructor).
     void close();
 
-    static constexpr int kMinColumns = 40;
-    static constexpr int kMinRows = 12;
+    // The book's window and its boxes are laid out to show whole in these.
+    static constexpr int kMinColumns = 80;
+    static constexpr int kMinRows = 24;
 
     // ---- the front-end contract ----
     void fill(const RECT &r, COLORREF colour, const RECT &clip) override;
     void text(int x, int y, std::string_view ansi, SIZE cell, COLORREF fg, COLORREF bg, bool opaque,
               const RECT &clip) override;
     int text_width(std::string_view ansi, SIZE cell) override;
+    int line_height(SIZE cell) override;
     void part(const RECT &r, const PartInfo &info, const RECT &clip) override;
     void picture(const RECT &r, const uint32_t *pixels, int width, int height,
                  const RECT &clip) override;
@@ -202,6 +204,7 @@ private:
     const Frame *active_frame() const;
     void push_key(WORD vk, char ch, bool shift, bool ctrl, bool alt);
     void redraw_terminal();
+    bool too_small() const { return term_cols_ < kMinColumns || term_rows_ < kMinRows; }
     int colour_pair(uint32_t fg, uint32_t bg);
 
     int columns_, rows_;
@@ -229,6 +232,7 @@ private:
     // The terminal shows neither colours nor dim text: a disabled control's
     // marks are drawn in their hollow forms instead.
     bool mark_disabled_ = false;
+    bool focus_bold_ = false;  // the focus shows bold: no underline together with colours
     bool busy_ = false;
     bool caret_visible_ = false;
     POINT caret_{0, 0};  // in grid cells

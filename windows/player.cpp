@@ -470,14 +470,9 @@ private:
     LPCSTR template_ = nullptr;
     std::string after_;
     int message_boxes_ = 0;            // open, innermost last
-    bool record_boxes_ = false;        // `record boxes`
-    HWND recorded_box_ = 0;            // the box whose window was last recorded
+    events::BoxRecord boxes_;          // `record boxes`
     std::deque<std::string> answers_;  // `answer`: keys for the next boxes, in order
-    std::set<HWND> popups_, shown_popups_;
-    std::map<HWND, DWORD> popup_styles_;
-    HWND viewer_ = 0, viewer_owner_ = 0;
-    std::string viewer_path_;
-    bool viewer_bitmap_ = false;
+    events::Followed windows_;         // the popups and the viewer
 
     // the faults
     std::map<std::string, bool> alloc_, free_;
@@ -619,7 +614,7 @@ void Session::file_open(const std::string &module, const char *path, const char 
     if (module_ && same_name(module, kModuleName)) {
         emit(events::open(path, mode, ok));
     } else if (same_name(module, kViewerModuleName)) {
-        viewer_path_ = path;
+        windows_.viewer_opened(path);
     }
 }
 
@@ -632,9 +627,8 @@ void Session::message_box(const char *text, const char *caption, UINT style, HWN
 void Session::message_box_done(INT result)
 {
     --message_boxes_;
-    recorded_box_ = 0;
-    if (record_boxes_) {
-        emit(events::box_closed(result));
+    if (auto event = boxes_.closed(result)) {
+        emit(*event);
     }
 }
 
@@ -662,12 +656,9 @@ void Session::window_created(HWND hwnd)
 {
     std::string name = class_of(hwnd);
     if (same_name(name, kPopupClass)) {
-        popups_.insert(hwnd);
-        popup_styles_[hwnd] = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+        windows_.popup_created(hwnd, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)));
     } else if (same_name(name, kViewerClass)) {
-        viewer_ = hwnd;
-        viewer_owner_ = GetWindow(hwnd, GW_OWNER);
-        viewer_bitmap_ = false;
+        windows_.viewer_created(hwnd, GetWindow(hwnd, GW_OWNER));
     }
 }
 
@@ -676,8 +667,8 @@ void Session::window_shown(HWND hwnd)
     if (!IsWindow(hwnd) || !same_name(class_of(hwnd), kPopupClass)) {
         return;
     }
-    popups_.insert(hwnd);
-    bool created = shown_popups_.insert(hwnd).second;
+    DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    bool created = windows_.popup_shown(hwnd, style);
     HWND edit = 0;
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (same_name(class_of(child), "Edit")) {
@@ -685,14 +676,11 @@ void Session::window_shown(HWND hwnd)
             break;
         }
     }
-    auto created_style = popup_styles_.find(hwnd);
     events::Popup p;
     p.created = created;
     p.caption = text_of(hwnd);
     GetWindowRect(hwnd, &p.window);
-    p.style = created_style != popup_styles_.end()
-                  ? created_style->second
-                  : static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    p.style = style;
     p.owner = role(GetWindow(hwnd, GW_OWNER));
     GetClientRect(hwnd, &p.client);
     if (edit) {
@@ -720,9 +708,7 @@ void Session::dialog_ended(HWND dialog, INT result)
 
 void Session::picture(HWND hwnd)
 {
-    if (hwnd && hwnd == viewer_) {
-        viewer_bitmap_ = true;
-    }
+    windows_.picture(hwnd);
 }
 
 // The dialog manager makes the window of the dialog that DialogBox asked
@@ -738,14 +724,10 @@ void Session::window_creating(HWND hwnd)
 
 void Session::window_destroyed(HWND hwnd)
 {
-    if (hwnd && hwnd == viewer_) {
-        viewer_ = 0;
-        emit(events::viewer(viewer_path_, role(viewer_owner_), viewer_bitmap_));
-        viewer_path_.clear();
+    if (auto event = windows_.viewer_destroyed(hwnd, [this](HWND w) { return role(w); })) {
+        emit(*event);
     }
-    shown_popups_.erase(hwnd);
-    popup_styles_.erase(hwnd);
-    if (popups_.erase(hwnd)) {
+    if (windows_.popup_destroyed(hwnd)) {
         emit({{"event", "popup-destroyed"},
               {"handles_cleared", module_ && handles_cleared_ && handles_cleared_()}});
     }
@@ -786,10 +768,10 @@ void Session::idle()
     }
     if (message_boxes_ > 0) {
         HWND box = GetActiveWindow();
-        if (record_boxes_ && box && box != recorded_box_ && box != dialog_ &&
-            class_of(box) == "#32770") {
-            recorded_box_ = box;
-            emit(events::box(events::read_box(box)));
+        if (box && box != dialog_ && class_of(box) == "#32770") {
+            if (auto event = boxes_.shown(box)) {
+                emit(*event);
+            }
         }
         if (answers_.empty()) {
             hands_.key(VK_RETURN);
@@ -805,21 +787,14 @@ void Session::idle()
         return;
     }
     dialog_state();
-    if (next_ < commands_.size() && commands_[next_].kind == Command::Bad) {
-        const Command &bad = commands_[next_++];
-        script_error(bad.line, bad.error);
-        return;
-    }
-    if (next_ < commands_.size() && commands_[next_].is_action()) {
-        const Command &c = commands_[next_++];
-        action(c.text, false);
-        std::string error = hands_.play(dialog_, c);
-        if (!error.empty()) {
-            script_error(c.line, error);
-        }
-        return;
-    }
-    action(hands_.close_dialog(dialog_), true);
+    play_next_action(
+        commands_, next_,
+        [this](const Command &c) {
+            action(c.text, false);
+            return hands_.play(dialog_, c);
+        },
+        [this](int line, const std::string &message) { script_error(line, message); },
+        [this] { action(hands_.close_dialog(dialog_), true); });
 }
 
 void Session::action(const std::string &text, bool implicit)
@@ -1035,7 +1010,7 @@ int Session::setup(const Command &c)
         answers_.push_back(c.name);
         break;
     case Command::RecordBoxes:
-        record_boxes_ = true;
+        boxes_.start();
         break;
     case Command::BookBox:
         book_box(c);

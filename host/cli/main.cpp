@@ -1,6 +1,6 @@
 // quorvel: the book stand-in.
 //
-//   quorvel [--title DIR] [--system N] [--ui window|terminal] [--scale N] [KEYWORD]
+//   quorvel [--title DIR] [--system N|NAME] [--ui window|terminal] [--scale N] [KEYWORD]
 //                                                  the interactive book
 //   quorvel run SCRIPT [--transcript FILE] [--screens DIR [--scale N]]
 //                                                  a scripted session
@@ -9,7 +9,7 @@
 //   quorvel index [--title DIR] [--system N|NAME|all] [PREFIX]
 //                                                  the keys, one a line
 //   quorvel check [TITLE] [--prefix DIR] [--json]  what the module would miss in a title
-//   quorvel build SOURCE DISC [--bitmaps DIR]      a title's index files from its source
+//   quorvel build SOURCE DISC [--bitmaps DIR]      a title's disc from its source
 //   quorvel web [--title DIR] OUTDIR               the title as a static site for a browser
 //
 // Each command is a row of kCommands: its options and its run.  What is
@@ -339,7 +339,8 @@ const Command kCommands[] = {
      declare_lookup, run_lookup, true, "keyword", false, false},
     {"index", "Print the title's keywords, one a line (for completion)",
      "Exit status: 0, also when no key begins with PREFIX; 2 for a wrong command line,\n"
-     "a prefix the title cannot hold or no title.",
+     "a prefix the title cannot hold, no title, or an index file that is there but\n"
+     "cannot be read (named on standard error).",
      declare_index, run_index, true, "prefix", true, true},
     {"check", "Read a title as the module would and report what it misses",
      "Exit status: 2 with errors, 1 with warnings only, 0 otherwise; 2 also for a wrong\n"
@@ -496,9 +497,11 @@ int main(int argc, char **argv)
         apps[i]->allow_extras();
         std::string footer = kCommands[i].footer;
         if (!kCommands[i].name) {
-            // The book's keys, from the one table that its F1 box prints too.
-            footer += "\nKeys:\n" + quorvel::book_keys_text(2, 22, 80) +
-                      "\nRun 'quorvel COMMAND --help' for a command's own options.";
+            // The book's keys and what its index's counts mean, as its F1
+            // box prints them too.
+            footer += "\nKeys:\n" + quorvel::book_keys_text(2, 22, 80) + "\n" +
+                      quorvel::kIndexCountsLegend +
+                      "\n\nRun 'quorvel COMMAND --help' for a command's own options.";
         }
         apps[i]->footer(footer);
     }

@@ -156,6 +156,72 @@ json answer(const std::string &key)
     return {{"event", "answer"}, {"key", utf8(key)}};
 }
 
+void Followed::popup_created(HWND popup, DWORD style)
+{
+    popups_.insert(popup);
+    popup_styles_[popup] = style;
+}
+
+bool Followed::popup_shown(HWND popup, DWORD &style)
+{
+    popups_.insert(popup);
+    if (auto made = popup_styles_.find(popup); made != popup_styles_.end()) {
+        style = made->second;
+    }
+    return shown_popups_.insert(popup).second;
+}
+
+void Followed::viewer_created(HWND viewer, HWND owner)
+{
+    viewer_ = viewer;
+    viewer_owner_ = owner;
+    viewer_bitmap_ = false;
+}
+
+void Followed::picture(HWND window)
+{
+    if (window != 0 && window == viewer_) {
+        viewer_bitmap_ = true;
+    }
+}
+
+std::optional<json> Followed::viewer_destroyed(HWND hwnd,
+                                               const std::function<std::string(HWND)> &role)
+{
+    if (hwnd == 0 || hwnd != viewer_) {
+        return std::nullopt;
+    }
+    viewer_ = 0;
+    json event = viewer(viewer_path_, role(viewer_owner_), viewer_bitmap_);
+    viewer_path_.clear();
+    return event;
+}
+
+bool Followed::popup_destroyed(HWND hwnd)
+{
+    shown_popups_.erase(hwnd);
+    popup_styles_.erase(hwnd);
+    return popups_.erase(hwnd) > 0;
+}
+
+std::optional<json> BoxRecord::shown(HWND box)
+{
+    if (!on_ || box == last_) {
+        return std::nullopt;
+    }
+    last_ = box;
+    return events::box(read_box(box));
+}
+
+std::optional<json> BoxRecord::closed(INT result)
+{
+    last_ = 0;
+    if (!on_) {
+        return std::nullopt;
+    }
+    return box_closed(result);
+}
+
 json popup(const Popup &p)
 {
     char style[16];

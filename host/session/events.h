@@ -9,8 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +61,22 @@ json box_closed(INT result);
 // A key that the script's `answer` pressed in a message box.
 json answer(const std::string &key);
 
+// `record boxes`, for both players: each message box's window is recorded
+// once, the first time it is seen showing, and its result when it has gone.
+// Before `record boxes` neither gives an event.
+class BoxRecord {
+public:
+    void start() { on_ = true; }
+    // The `box` event of a message box window that shows, the first time.
+    std::optional<json> shown(HWND box);
+    // The `box-closed` event of the box that has gone.
+    std::optional<json> closed(INT result);
+
+private:
+    bool on_ = false;
+    HWND last_ = 0;  // the box whose window was last recorded
+};
+
 struct Edit {
     std::string text;
     bool readonly = false;
@@ -74,6 +93,38 @@ struct Popup {
     std::optional<Edit> edit;  // its text control, when it has one
 };
 json popup(const Popup &p);
+
+// The glossary popups and the viewer's picture window as both players
+// follow them, so that their transcripts tell them by the same rules: a
+// popup's style is the one it was made with (by the time it shows it has
+// gained WS_VISIBLE), its first show since then is its creation, and the
+// module's call of the viewer is told when the viewer's window goes, with
+// the window it belongs to, the path the viewer opened and whether it drew
+// a bitmap.
+class Followed {
+public:
+    void popup_created(HWND popup, DWORD style);
+    // A popup shows: true the first time since it was made; `style`, the
+    // style it has now, becomes the one it was made with where known.
+    bool popup_shown(HWND popup, DWORD &style);
+    void viewer_created(HWND viewer, HWND owner);
+    void viewer_opened(std::string_view path) { viewer_path_ = std::string(path); }
+    void picture(HWND window);  // the viewer's window drew a bitmap
+    // A window goes: the `viewer` event when it was the viewer's (its owner
+    // named by `role`).
+    std::optional<json> viewer_destroyed(HWND hwnd, const std::function<std::string(HWND)> &role);
+    // A window goes: whether it was a glossary popup.
+    bool popup_destroyed(HWND hwnd);
+
+private:
+    std::set<HWND> popups_;        // glossary popups that exist
+    std::set<HWND> shown_popups_;  // popups shown since their creation
+    std::map<HWND, DWORD> popup_styles_;
+    HWND viewer_ = 0;
+    HWND viewer_owner_ = 0;
+    std::string viewer_path_;
+    bool viewer_bitmap_ = false;
+};
 
 struct Button {
     bool exists = false;

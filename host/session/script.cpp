@@ -283,7 +283,8 @@ struct Group {
 };
 
 const Group kGroups[] = {
-    {"fail", "fail alloc [MODULE]|free [MODULE]|open PATH|read PATH N|rewind|class NAME|register",
+    {"fail",
+     "fail alloc [MODULE]|free [MODULE]|open PATH|read PATH N|rewind|lock|class NAME|register",
      "unknown fault"},
     {"popup", "popup click|close", nullptr},
 };
@@ -382,6 +383,24 @@ int run_commands(const std::vector<Command> &commands, size_t &next,
         }
     }
     return status;
+}
+
+void play_next_action(const std::vector<Command> &commands, size_t &next,
+                      const std::function<std::string(const Command &)> &play,
+                      const std::function<void(int line, const std::string &message)> &error,
+                      const std::function<void()> &close)
+{
+    if (next < commands.size() && commands[next].kind == Command::Bad) {
+        const Command &bad = commands[next++];
+        error(bad.line, bad.error);
+    } else if (next < commands.size() && commands[next].is_action()) {
+        const Command &c = commands[next++];
+        if (std::string why = play(c); !why.empty()) {
+            error(c.line, why);
+        }
+    } else {
+        close();
+    }
 }
 
 std::string script_arg(std::string_view text)

@@ -81,6 +81,15 @@ int run_commands(const std::vector<Command> &commands, size_t &next,
                  const std::function<void(int line, const std::string &message)> &error,
                  const std::function<bool()> &stopped);
 
+// A call's dialog waits for the user: the script's next line, when it is an
+// action, is played in it by `play` (which gives the reason it cannot, or
+// ""), and a bad line there is the script's error; with no action left,
+// `close` takes the next step towards closing the dialog.
+void play_next_action(const std::vector<Command> &commands, size_t &next,
+                      const std::function<std::string(const Command &)> &play,
+                      const std::function<void(int line, const std::string &message)> &error,
+                      const std::function<void()> &close);
+
 // `text` as one argument of a script line: in double quotes, its quotes and
 // backslashes escaped, so that parse_script reads it back as it is.
 std::string script_arg(std::string_view text);

@@ -126,22 +126,17 @@ void Session::idle()
         return;
     }
     transcript_.dialog_state();
-    if (next_ < commands_.size() && commands_[next_].kind == Command::Bad) {
-        const Command &bad = commands_[next_++];
-        script_error(bad.line, bad.error);
-        return;
-    }
-    if (next_ < commands_.size() && commands_[next_].is_action()) {
-        const Command &c = commands_[next_++];
-        transcript_.action(c.text, false, screen_after(c.text));
-        std::string error = hands_.play(dialog, c);
-        if (!error.empty()) {
-            script_error(c.line, error);
-        }
-        return;
-    }
-    const std::string closing = hands_.close_dialog(dialog);
-    transcript_.action(closing, true, screen_after(closing));
+    play_next_action(
+        commands_, next_,
+        [&](const Command &c) {
+            transcript_.action(c.text, false, screen_after(c.text));
+            return hands_.play(dialog, c);
+        },
+        [this](int line, const std::string &message) { script_error(line, message); },
+        [&] {
+            const std::string closing = hands_.close_dialog(dialog);
+            transcript_.action(closing, true, screen_after(closing));
+        });
 }
 
 std::string Session::screen_after(const std::string &action)

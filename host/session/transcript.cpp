@@ -93,7 +93,7 @@ void Transcript::file_open(std::string_view path, std::string_view mode, bool ok
     if (by && by == book_.module) {
         emit(events::open(path, mode, ok));
     } else if (by && is_module(by, kViewerModuleName)) {
-        viewer_path_ = std::string(path);
+        windows_.viewer_opened(path);
     }
 }
 
@@ -104,17 +104,15 @@ void Transcript::message_box(std::string_view text, const char *caption, UINT st
 
 void Transcript::message_box_closed(INT result)
 {
-    recorded_box_ = 0;
-    if (record_boxes_) {
-        emit(events::box_closed(result));
+    if (auto event = boxes_.closed(result)) {
+        emit(*event);
     }
 }
 
 void Transcript::box_shown(HWND box)
 {
-    if (record_boxes_ && box != recorded_box_) {
-        recorded_box_ = box;
-        emit(events::box(events::read_box(box)));
+    if (auto event = boxes_.shown(box)) {
+        emit(*event);
     }
 }
 
@@ -153,12 +151,9 @@ void Transcript::window_created(HWND hwnd)
     }
     win16::probe::WindowInfo info = win16::probe::info(hwnd);
     if (same_name(info.class_name, kPopupClass)) {
-        popups_.insert(hwnd);
-        popup_styles_[hwnd] = info.style;
+        windows_.popup_created(hwnd, info.style);
     } else if (same_name(info.class_name, kViewerClass)) {
-        viewer_ = hwnd;
-        viewer_owner_ = info.owner;
-        viewer_bitmap_ = false;
+        windows_.viewer_created(hwnd, info.owner);
     }
 }
 
@@ -172,8 +167,8 @@ void Transcript::window_shown(HWND hwnd, INT cmd)
     if (!same_name(info.class_name, kPopupClass)) {
         return;
     }
-    popups_.insert(hwnd);
-    bool created = shown_popups_.insert(hwnd).second;
+    DWORD style = info.style;
+    bool created = windows_.popup_shown(hwnd, style);
     HWND edit = 0;
     for (HWND child : win16::probe::children(hwnd)) {
         if (same_name(win16::probe::info(child).class_name, "Edit")) {
@@ -181,12 +176,11 @@ void Transcript::window_shown(HWND hwnd, INT cmd)
             break;
         }
     }
-    auto created_style = popup_styles_.find(hwnd);
     events::Popup p;
     p.created = created;
     p.caption = info.text;
     p.window = info.window;
-    p.style = created_style != popup_styles_.end() ? created_style->second : info.style;
+    p.style = style;
     p.owner = role(info.owner);
     p.client = info.client;
     if (edit) {
@@ -198,14 +192,10 @@ void Transcript::window_shown(HWND hwnd, INT cmd)
 
 void Transcript::window_destroyed(HWND hwnd)
 {
-    if (hwnd != 0 && hwnd == viewer_) {
-        viewer_ = 0;
-        emit(events::viewer(viewer_path_, role(viewer_owner_), viewer_bitmap_));
-        viewer_path_.clear();
+    if (auto event = windows_.viewer_destroyed(hwnd, [this](HWND w) { return role(w); })) {
+        emit(*event);
     }
-    shown_popups_.erase(hwnd);
-    popup_styles_.erase(hwnd);
-    if (popups_.erase(hwnd)) {
+    if (windows_.popup_destroyed(hwnd)) {
         emit({{"event", "popup-destroyed"},
               {"handles_cleared", popup_handles_cleared(book_.module)}});
     }
@@ -229,9 +219,7 @@ void Transcript::dialog_shown(HWND dialog, LPCSTR template_name)
 void Transcript::picture(HWND window, int width, int height)
 {
     (void)width, (void)height;
-    if (window != 0 && window == viewer_) {
-        viewer_bitmap_ = true;
-    }
+    windows_.picture(window);
 }
 
 void Transcript::dialog_ended(HWND dialog, INT result)

@@ -61,7 +61,7 @@ public:
 
     // `record boxes`: each message box's window as it shows, once, and its
     // answer.
-    void record_boxes() { record_boxes_ = true; }
+    void record_boxes() { boxes_.start(); }
     void box_shown(HWND box);
     void answer(const std::string &key) { emit(events::answer(key)); }
 
@@ -78,21 +78,9 @@ private:
     HCURSOR arrow_ = 0, wait_ = 0;
     std::optional<INT> libmain_, wep_;  // QUORVEL's, not yet written
     HWND dialog_ = 0;
-    bool record_boxes_ = false;
-    HWND recorded_box_ = 0;        // the box whose window was last recorded
-    std::string after_;            // the action the next dialog event follows
-    std::set<HWND> popups_;        // glossary popups that exist
-    std::set<HWND> shown_popups_;  // popups shown since their creation
-    // The style each popup was created with: the transcript reports it, not
-    // the style of the moment, which has gained WS_VISIBLE by the time it shows.
-    std::map<HWND, DWORD> popup_styles_;
-    // The module's call of the viewer, told when the viewer's window goes:
-    // the window while it shows, the window it belongs to, the path the
-    // viewer opened, and whether it drew a bitmap.
-    HWND viewer_ = 0;
-    HWND viewer_owner_ = 0;
-    std::string viewer_path_;
-    bool viewer_bitmap_ = false;
+    events::BoxRecord boxes_;
+    std::string after_;         // the action the next dialog event follows
+    events::Followed windows_;  // the popups and the viewer
 };
 
 }  // namespace quorvel

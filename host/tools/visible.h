@@ -48,10 +48,4 @@ inline std::string visible(std::string_view utf8)
     return out;
 }
 
-// Whether `visible` would change the text.
-inline bool has_controls(std::string_view utf8)
-{
-    return visible(utf8) != utf8;
-}
-
 }  // namespace quorvel

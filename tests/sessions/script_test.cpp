@@ -130,7 +130,7 @@ TEST(Script, RefusedLinesSayWhy)
         {"fail bogus", "unknown fault \"bogus\""},
         {"fail open", "usage: fail open PATH"},
         {"fail",
-         "usage: fail alloc [MODULE]|free [MODULE]|open PATH|read PATH N|rewind|class NAME|"
+         "usage: fail alloc [MODULE]|free [MODULE]|open PATH|read PATH N|rewind|lock|class NAME|"
          "register"},
         {"fail alloc QUORVEL now", "usage: fail alloc [MODULE]"},
         {"fail free BITVUE now", "usage: fail free [MODULE]"},

@@ -396,34 +396,18 @@ void print_json(const LookupOptions &o, const std::vector<Hits> &all)
     std::cout << doc.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
 }
 
-// A key as the book's keyword field compares it: without blanks at either
-// end, lowered as the module lowers a keyword, without accents, and with
-// the typographic quotes as the plain ones.
-std::string folded(std::string_view ansi)
-{
-    std::string key = without_accents(typed_key(ansi));
-    for (char &c : key) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 0x91 || b == 0x92 || b == 0x60 || b == 0xB4)
-            c = '\'';
-        else if (b == 0x93 || b == 0x94)
-            c = '"';
-    }
-    return key;
-}
-
 // After a miss: where the title has the keyword or what it was meant to be,
 // as the book tells it, on standard error.
 void hint_miss(const LookupOptions &o)
 {
-    const std::string lowered = index::lowered(o.keyword.ansi), loose = folded(o.keyword.ansi);
+    const std::string lowered = index::lowered(o.keyword.ansi), loose = folded_key(o.keyword.ansi);
     std::vector<std::string> found;
     std::vector<std::vector<std::string>> keys;  // each body system's, in the title's order
     std::vector<std::string> every;
     for (int s = 1; s <= kSystemCount; ++s) {
         keys.push_back(keyword_index(o.title, {s}));
         for (const std::string &key : keys.back())
-            if (key == lowered || folded(key) == loose)
+            if (key == lowered || folded_key(key) == loose)
                 found.push_back("\"" + shown_text(key) + "\" in " + system_title(s));
         every.insert(every.end(), keys.back().begin(), keys.back().end());
     }
@@ -521,7 +505,7 @@ int run_index(const fs::path &title, const std::vector<int> &systems, const Word
 {
     // A blank at the end is what the user typed so far (as completion asks
     // it): the keys go on with a blank there.
-    std::string loose = folded(prefix.ansi);
+    std::string loose = folded_key(prefix.ansi);
     const size_t last = prefix.ansi.find_last_not_of(" \t");
     if (!loose.empty() && last != std::string::npos)
         loose += prefix.ansi.substr(last + 1);
@@ -543,7 +527,7 @@ int run_index(const fs::path &title, const std::vector<int> &systems, const Word
     for (size_t at = 0, lf; at < keys.size(); at = lf + 1) {
         lf = keys.find('\n', at);
         const std::string_view key(keys.data() + at, lf - at);
-        if (!loose.empty() && !folded(key).starts_with(loose))
+        if (!loose.empty() && !folded_key(key).starts_with(loose))
             continue;
         // Printable ASCII is shown as it is.
         if (std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))

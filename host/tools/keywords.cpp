@@ -295,6 +295,19 @@ std::string typed_key(std::string_view typed)
     return index::lowered(typed.substr(first, last - first + 1));
 }
 
+std::string folded_key(std::string_view ansi)
+{
+    std::string key = without_accents(typed_key(ansi));
+    for (char &c : key) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0x91 || b == 0x92 || b == 0x60 || b == 0xB4)
+            c = '\'';
+        else if (b == 0x93 || b == 0x94)
+            c = '"';
+    }
+    return key;
+}
+
 namespace {
 
 // A bit for each letter and digit, the other bytes sharing the rest.

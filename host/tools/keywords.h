@@ -121,4 +121,9 @@ private:
 // end, lowered as the module lowers a keyword.
 std::string typed_key(std::string_view typed);
 
+// A key or a typed keyword folded for a loose match: typed_key without its
+// accents, and the typographic quotes (and the grave and acute accents
+// typed as quotes) as the plain ones.
+std::string folded_key(std::string_view ansi);
+
 }  // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include "folder_writer.h"
 
+#include <win16/base64.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -184,31 +186,6 @@ std::string read_whole(const fs::path &file)
     return bytes;
 }
 
-std::string base64(std::string_view bytes)
-{
-    static const char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 |
-                           uint32_t(uint8_t(bytes[i + 1])) << 8 | uint32_t(uint8_t(bytes[i + 2]));
-        for (int k = 18; k >= 0; k -= 6)
-            out += kDigits[(v >> k) & 63];
-    }
-    if (i < bytes.size()) {
-        uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
-        if (i + 1 < bytes.size())
-            v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        out += kDigits[(v >> 18) & 63];
-        out += kDigits[(v >> 12) & 63];
-        out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
 // The page as one file: the single page with the site in it, written under
 // a name of its own beside `out` and renamed to it, so that no half file is
 // ever left; a file already there is left alone.
@@ -234,10 +211,10 @@ void write_single_file(const fs::path &title, const fs::path &out, const fs::pat
                            std::to_string(kSingleFileLimit >> 20) + " MB; write a site instead");
     nlohmann::ordered_json held;
     held["listing"] = listing_of(tree);
-    held["wasm"] = base64(read_whole(page / "quorvel.wasm"));
+    held["wasm"] = win16::base64(read_whole(page / "quorvel.wasm"));
     held["files"] = nlohmann::ordered_json::object();
     for (const TitleFile &f : tree.files)
-        held["files"][f.path] = base64(read_whole(f.source));
+        held["files"][f.path] = win16::base64(read_whole(f.source));
     std::string json = held.dump();
     // Inside the page's <script> no "</script" may stand: "<" only in
     // strings, where JSON may write it as \u003c.

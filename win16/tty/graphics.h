@@ -2,6 +2,7 @@
 // terminal says it can do, and the sequences that show a picture there.
 #pragma once
 
+#include <win16/base64.h>
 #include <win16/tty.h>
 
 #include <cstdint>
@@ -13,8 +14,7 @@ namespace win16::tty {
 
 using Graphics = TerminalGraphics;
 
-// RFC 4648's base64, with its padding.
-std::string base64(std::string_view bytes);
+using win16::base64;
 
 // What a terminal answered to `kGraphicsQuery`.
 struct GraphicsAnswer {
